@@ -1,0 +1,3 @@
+#include "entries/icon_entry.h"
+
+std::array<IconEntry, EntrySlotCount> entries{};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+
+// Ways to make a write fail in a test, also when the tests run as root.
+
+// Makes a folder read-only for the life of the guard. Root ignores folder
+// permissions, so the guard also lowers the process's effective capabilities
+// that bypass them (they stay permitted and are raised again afterwards).
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::filesystem::path folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    std::filesystem::path folder_;
+    bool capabilitiesLowered_ = false;
+};
+
+// Lets the process write at most `bytes` bytes into any one file for the life
+// of the guard, as a full disk would: writes beyond fail with EFBIG.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long previousSoft_ = 0;
+    void (*previousHandler_)(int) = nullptr;
+};
