@@ -108,3 +108,30 @@ void setCommandChecked(std::int32_t command, bool checked);
 
 // The system's button-face colour, read afresh on every call.
 ColorRef buttonFaceColor();
+
+// Events. The Qt adapter queues control events (by control number), command
+// events (menu item n and tool bar button n give command n) and the close
+// event; while picking is active it also queues pointer events (moves,
+// presses, the Escape key). Each event carries the pointer and key state of
+// the moment it happened.
+enum class EventKind { other, control, command, close, pointer };
+
+struct WindowEvent {
+    EventKind kind = EventKind::other;
+    std::int32_t number = -1; // control or command number
+    // Pointer position in MainWindow client coordinates; -1, -1 outside it.
+    std::int32_t pointerX = -1;
+    std::int32_t pointerY = -1;
+    bool leftButtonDown = false;
+    bool rightButtonDown = false;
+    bool escapeDown = false;
+};
+
+// Blocks until the next event of any kind and returns it.
+WindowEvent waitEvent();
+// Takes the next queued event without waiting; false when the queue is empty.
+bool takePendingEvent(WindowEvent& event);
+// Whether pointer events are queued (only while picking).
+void setPointerTracking(bool enabled);
+// Shows the crosshair (true) or the normal arrow over the window.
+void showPickCursor(bool crosshair);
