@@ -1,0 +1,162 @@
+#include "platform/picture_raster.h"
+#include "platform/picture_store.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace {
+
+// How one destination index along an axis is made from source indices:
+// `count` weights starting at `first` in the shared weight list.
+struct Span {
+    std::int32_t firstSource = 0;
+    std::size_t firstWeight = 0;
+    std::int32_t count = 0;
+};
+
+struct AxisWeights {
+    std::vector<Span> spans;
+    std::vector<float> weights;
+};
+
+// Shrinking: each destination pixel covers the interval [d * s, (d + 1) * s)
+// of the source, s = source / destination, and takes every source pixel with
+// the share of that interval it overlaps (a box filter over the covered area).
+void addBoxSpans(std::int32_t source, std::int32_t destination, AxisWeights& axis)
+{
+    const double scale = static_cast<double>(source) / destination;
+    for (std::int32_t d = 0; d < destination; ++d) {
+        const double begin = d * scale;
+        const double end = (d + 1) * scale;
+        const auto first = static_cast<std::int32_t>(std::floor(begin));
+        const auto last = std::min(static_cast<std::int32_t>(std::ceil(end)), source);
+        Span span{first, axis.weights.size(), 0};
+        for (std::int32_t s = first; s < last; ++s) {
+            const double covered = std::min(end, s + 1.0) - std::max(begin, static_cast<double>(s));
+            if (covered <= 0)
+                continue;
+            if (span.count == 0)
+                span.firstSource = s;
+            axis.weights.push_back(static_cast<float>(covered / scale));
+            ++span.count;
+        }
+        axis.spans.push_back(span);
+    }
+}
+
+// Enlarging: linear interpolation between the two nearest source pixel
+// centres, clamped at the edges.
+void addLinearSpans(std::int32_t source, std::int32_t destination, AxisWeights& axis)
+{
+    const double scale = static_cast<double>(source) / destination;
+    for (std::int32_t d = 0; d < destination; ++d) {
+        const double centre = std::clamp((d + 0.5) * scale - 0.5, 0.0, static_cast<double>(source - 1));
+        const auto left = static_cast<std::int32_t>(centre);
+        const double fraction = centre - left;
+        if (left + 1 < source && fraction > 0) {
+            axis.spans.push_back({left, axis.weights.size(), 2});
+            axis.weights.push_back(static_cast<float>(1.0 - fraction));
+            axis.weights.push_back(static_cast<float>(fraction));
+        } else {
+            axis.spans.push_back({left, axis.weights.size(), 1});
+            axis.weights.push_back(1.0f);
+        }
+    }
+}
+
+AxisWeights smoothWeights(std::int32_t source, std::int32_t destination)
+{
+    AxisWeights axis;
+    axis.spans.reserve(static_cast<std::size_t>(destination));
+    if (destination < source)
+        addBoxSpans(source, destination, axis);
+    else
+        addLinearSpans(source, destination, axis);
+    return axis;
+}
+
+std::uint8_t toByte(float value) { return static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f)); }
+
+// Separable resample of one interleaved plane. Source rows are summed into
+// one accumulator row first, so every source byte is read once, in order.
+void resamplePlane(const std::uint8_t* source, std::int32_t sourceWidth, std::int32_t channels,
+                   const AxisWeights& columns, const AxisWeights& rows, std::uint8_t* destination)
+{
+    const std::size_t sourceStride = static_cast<std::size_t>(sourceWidth) * static_cast<std::size_t>(channels);
+    std::vector<float> accumulator(sourceStride);
+    std::uint8_t* out = destination;
+    for (const Span& rowSpan : rows.spans) {
+        std::fill(accumulator.begin(), accumulator.end(), 0.0f);
+        for (std::int32_t k = 0; k < rowSpan.count; ++k) {
+            const float weight = rows.weights[rowSpan.firstWeight + static_cast<std::size_t>(k)];
+            const std::uint8_t* row = source + static_cast<std::size_t>(rowSpan.firstSource + k) * sourceStride;
+            for (std::size_t i = 0; i < sourceStride; ++i)
+                accumulator[i] += weight * static_cast<float>(row[i]);
+        }
+        for (const Span& columnSpan : columns.spans) {
+            for (std::int32_t c = 0; c < channels; ++c) {
+                float sum = 0;
+                for (std::int32_t k = 0; k < columnSpan.count; ++k)
+                    sum += columns.weights[columnSpan.firstWeight + static_cast<std::size_t>(k)] *
+                           accumulator[static_cast<std::size_t>((columnSpan.firstSource + k) * channels + c)];
+                *out++ = toByte(sum);
+            }
+        }
+    }
+}
+
+void resampleNearest(const std::uint8_t* source, std::int32_t sourceWidth, std::int32_t sourceHeight,
+                     std::int32_t channels, std::int32_t width, std::int32_t height, std::uint8_t* destination)
+{
+    const auto bytes = static_cast<std::size_t>(channels);
+    std::vector<std::size_t> columnOffsets(static_cast<std::size_t>(width));
+    for (std::int32_t x = 0; x < width; ++x)
+        columnOffsets[static_cast<std::size_t>(x)] =
+            static_cast<std::size_t>(std::int64_t{x} * sourceWidth / width) * bytes;
+    std::uint8_t* out = destination;
+    for (std::int32_t y = 0; y < height; ++y) {
+        const auto sourceY = static_cast<std::size_t>(std::int64_t{y} * sourceHeight / height);
+        const std::uint8_t* row = source + sourceY * static_cast<std::size_t>(sourceWidth) * bytes;
+        for (const std::size_t offset : columnOffsets)
+            for (std::size_t c = 0; c < bytes; ++c)
+                *out++ = row[offset + c];
+    }
+}
+
+void resample(const std::vector<std::uint8_t>& source, std::int32_t sourceWidth, std::int32_t sourceHeight,
+              std::int32_t channels, std::int32_t width, std::int32_t height, ResizeMode mode,
+              std::vector<std::uint8_t>& destination)
+{
+    if (mode == ResizeMode::raw) {
+        resampleNearest(source.data(), sourceWidth, sourceHeight, channels, width, height, destination.data());
+        return;
+    }
+    const AxisWeights columns = smoothWeights(sourceWidth, width);
+    const AxisWeights rows = smoothWeights(sourceHeight, height);
+    resamplePlane(source.data(), sourceWidth, channels, columns, rows, destination.data());
+}
+
+} // namespace
+
+bool resizePicture(PictureHandle picture, std::int32_t width, std::int32_t height, ResizeMode mode)
+{
+    PictureRaster* raster = findPicture(picture);
+    if (raster == nullptr || width <= 0 || height <= 0)
+        return false;
+    if (raster->width == width && raster->height == height)
+        return true;
+    try {
+        PictureRaster resized;
+        if (!resized.allocate(width, height, !raster->alpha.empty()))
+            return false;
+        resample(raster->rgb, raster->width, raster->height, 3, width, height, mode, resized.rgb);
+        if (!raster->alpha.empty())
+            resample(raster->alpha, raster->width, raster->height, 1, width, height, mode, resized.alpha);
+        *raster = std::move(resized);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
