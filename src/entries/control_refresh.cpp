@@ -1,0 +1,87 @@
+#include "entries/control_refresh.h"
+
+#include "entries/color_count.h"
+#include "entries/entry_table.h"
+#include "entries/preview.h"
+#include "l10n/string_table.h"
+#include "platform/window.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t ToleranceSuffixText = 25;
+
+struct SizeOption {
+    std::int32_t size;
+    Control option;
+};
+constexpr std::array<SizeOption, 6> sizeOptions{{
+    {16, Size16Option}, {24, Size24Option}, {32, Size32Option},
+    {48, Size48Option}, {64, Size64Option}, {128, Size128Option},
+}};
+
+struct DepthOption {
+    std::int32_t depth;
+    Control option;
+};
+constexpr std::array<DepthOption, 4> depthOptions{{
+    {1, Depth1Option}, {4, Depth4Option}, {8, Depth8Option}, {24, Depth24Option},
+}};
+
+// The controls that only mean something while a transparent colour is used.
+constexpr std::array<Control, 9> transparencyControls{
+    ColorSwatch,      ColorLabel,  ToleranceSlider, ToleranceLabel,  ChooseColorLabel,
+    PaletteButton, PaletteButtonLabel, PickButton, PickButtonLabel,
+};
+
+void showSize(std::int32_t size)
+{
+    for (const SizeOption& entry : sizeOptions) {
+        if (entry.size == size) {
+            setControlChecked(entry.option, true);
+            fillZoomList(size);
+        }
+    }
+}
+
+// A depth option is offered when it holds at least the colours the picture
+// needs; without a picture (required 0) every depth is offered.
+void showDepth(IconEntry& entry)
+{
+    const std::int32_t required = requiredDepthOf(entry.scaledImage, entry.size);
+    for (const DepthOption& option : depthOptions) {
+        enableControl(option.option, option.depth >= required);
+    }
+    entry.depth = raisedDepth(entry.depth, required);
+    for (const DepthOption& option : depthOptions) {
+        if (option.depth == entry.depth) {
+            setControlChecked(option.option, true);
+        }
+    }
+}
+
+void showTransparency(const IconEntry& entry)
+{
+    const bool on = entry.transparencyOn != 0;
+    setControlChecked(TransparentCheck, on);
+    for (const Control control : transparencyControls) {
+        enableControl(control, on);
+    }
+    showPicture(ColorSwatch, paintColorSwatch(static_cast<ColorRef>(entry.transparentColor)));
+    setSliderPosition(ToleranceSlider, entry.tolerance);
+    setControlText(ToleranceLabel, std::to_string(entry.tolerance) + localizedText(ToleranceSuffixText));
+}
+
+} // namespace
+
+void refreshEntryControls()
+{
+    IconEntry& entry = currentEntry();
+    showSize(entry.size);
+    showDepth(entry);
+    pickingMode = 0;
+    showTransparency(entry);
+    refreshPreview();
+}

@@ -1,0 +1,120 @@
+#include "entries/preview.h"
+
+#include "entries/color_match.h"
+#include "entries/entry_table.h"
+#include "platform/window.h"
+
+#include <algorithm>
+#include <array>
+
+std::int32_t pickingMode = 0;
+
+namespace {
+
+struct ZoomStep {
+    const char* text;
+    std::int32_t factor;
+};
+constexpr std::array<ZoomStep, 5> zoomSteps{{
+    {"100 %", 1}, {"200 %", 2}, {"400 %", 4}, {"600 %", 6}, {"800 %", 8},
+}};
+
+// How many zoom steps a size offers: the enlarged edge stays at most 256.
+std::int32_t zoomStepCountFor(std::int32_t size)
+{
+    switch (size) {
+    case 16:
+    case 24:
+    case 32:
+        return 5;
+    case 48:
+    case 64:
+        return 3;
+    case 128:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// The preview is centred here, inside PreviewFrame; an empty preview sits at
+// the frame's top-left corner.
+constexpr std::int32_t PreviewCentreX = 340;
+constexpr std::int32_t PreviewCentreY = 313;
+constexpr ControlRect EmptyPreviewRect{210, 180, 0, 0};
+
+constexpr std::int32_t SwatchEdge = 16;
+
+void paintTransparentPixels(PictureHandle preview, const IconEntry& entry, ColorRef buttonFace)
+{
+    const auto key = static_cast<ColorRef>(entry.transparentColor);
+    for (std::int32_t y = 0; y < entry.size; ++y) {
+        for (std::int32_t x = 0; x < entry.size; ++x) {
+            if (matchesTransparentColor(readPixel(preview, x, y), key, entry.tolerance) != 0) {
+                setPixel(preview, x, y, buttonFace);
+            }
+        }
+    }
+}
+
+} // namespace
+
+std::int32_t zoomFactorOf(std::int32_t index)
+{
+    if (index < 0 || index >= static_cast<std::int32_t>(zoomSteps.size())) {
+        return 0;
+    }
+    return zoomSteps[static_cast<std::size_t>(index)].factor;
+}
+
+void refreshPreview()
+{
+    pickingMode = 0;
+    const IconEntry& entry = currentEntry();
+    const bool transparent = entry.transparencyOn != 0;
+    enableControl(PickButton, transparent);
+    enableControl(PickButtonLabel, transparent);
+    const std::int32_t factor = zoomFactorOf(selectedListIndex(ZoomCombo));
+
+    if (!isValidPicture(entry.scaledImage)) {
+        placeControl(PreviewImage, EmptyPreviewRect);
+        showPicture(PreviewImage, NoPicture);
+        return;
+    }
+
+    PictureHandle& preview = fixedPictures[PreviewPicture];
+    if (isValidPicture(preview)) {
+        freePicture(preview);
+    }
+    // Read every time: the user may change the system colours while we run.
+    const ColorRef buttonFace = buttonFaceColor();
+    preview = copyPicture(entry.scaledImage);
+    if (transparent && isValidPicture(preview)) {
+        paintTransparentPixels(preview, entry, buttonFace);
+    }
+
+    const std::int32_t edge = entry.size * factor;
+    resizePicture(preview, edge, edge, ResizeMode::raw);
+    placeControl(PreviewImage, {PreviewCentreX - edge / 2, PreviewCentreY - edge / 2, edge, edge});
+    showPicture(PreviewImage, preview);
+}
+
+void fillZoomList(std::int32_t size)
+{
+    const std::int32_t remembered = std::max(selectedListIndex(ZoomCombo), 0);
+    clearListItems(ZoomCombo);
+    const std::int32_t offered = zoomStepCountFor(size);
+    for (std::int32_t index = 0; index < offered; ++index) {
+        appendListItem(ZoomCombo, zoomSteps[static_cast<std::size_t>(index)].text);
+    }
+    if (offered > 0) {
+        selectListIndex(ZoomCombo, std::min(remembered, offered - 1));
+    }
+}
+
+PictureHandle paintColorSwatch(ColorRef color)
+{
+    const PictureHandle swatch = fixedPictures[SwatchPicture];
+    fillRect(swatch, 0, 0, SwatchEdge, SwatchEdge, color);
+    return swatch;
+}
