@@ -1,0 +1,187 @@
+#include "cli/cli_arguments.h"
+
+#include "entries/icon_entry.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr std::array<std::int32_t, 6> iconSizes{16, 24, 32, 48, 64, 128};
+constexpr std::array<std::int32_t, 4> iconDepths{1, 4, 8, 24};
+
+CliPlan refuse(std::string message)
+{
+    CliPlan plan;
+    plan.usageError = std::move(message);
+    return plan;
+}
+
+template <std::size_t N>
+bool isOneOf(std::int32_t value, const std::array<std::int32_t, N>& allowed)
+{
+    return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
+}
+
+// Plain decimal digits only: no sign, no spaces, no trailing text.
+std::optional<std::int32_t> parseNumber(std::string_view text)
+{
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// "16,32,48" -> {16, 32, 48}; "auto" -> {} (the size follows from the picture).
+std::optional<std::vector<std::int32_t>> parseSizes(std::string_view text)
+{
+    std::vector<std::int32_t> sizes;
+    if (text == "auto")
+        return sizes;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::optional<std::int32_t> size = parseNumber(text.substr(0, comma));
+        if (!size || !isOneOf(*size, iconSizes))
+            return std::nullopt;
+        sizes.push_back(*size);
+        if (comma == std::string_view::npos)
+            return sizes;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// "RRGGBB" or "#RRGGBB" in hexadecimal.
+std::optional<ColorRef> parseColor(std::string_view text)
+{
+    if (text.starts_with('#'))
+        text.remove_prefix(1);
+    const bool allHex = std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+    if (text.size() != 6 || !allHex)
+        return std::nullopt;
+    std::uint32_t rgb = 0;
+    std::from_chars(text.data(), text.data() + text.size(), rgb, 16);
+    return makeColorRef(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb));
+}
+
+// Applies one option with its value to the settings in force; an error text
+// when the value is not acceptable.
+std::optional<std::string> applyOption(std::string_view name, std::string_view value, PictureRequest& settings)
+{
+    const std::string quoted = "'" + std::string(value) + "'";
+    if (name == "--size") {
+        const auto sizes = parseSizes(value);
+        if (!sizes)
+            return "bad size " + quoted + ": sizes are 16, 24, 32, 48, 64 or 128, separated by commas, or auto";
+        settings.sizes = *sizes;
+    } else if (name == "--depth") {
+        const auto depth = parseNumber(value);
+        if (!depth || !isOneOf(*depth, iconDepths))
+            return "bad depth " + quoted + ": depths are 1, 4, 8 or 24";
+        settings.depth = *depth;
+    } else if (name == "--transparent") {
+        const auto color = parseColor(value);
+        if (!color)
+            return "bad colour " + quoted + ": give it as RRGGBB or #RRGGBB in hexadecimal";
+        settings.transparencyOn = true;
+        settings.transparentColor = *color;
+    } else {
+        const auto tolerance = parseNumber(value);
+        if (!tolerance || *tolerance > 100)
+            return "bad tolerance " + quoted + ": give a whole number from 0 to 100";
+        settings.tolerance = *tolerance;
+    }
+    return std::nullopt;
+}
+
+bool isOption(std::string_view argument) { return argument.size() > 1 && argument.starts_with('-'); }
+
+CliPlan parseCreate(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() < 2 || isOption(arguments[1]))
+        return refuse("create needs the output icon file first, then the pictures");
+    CliPlan plan;
+    plan.command = CliCommand::create;
+    plan.iconPath = arguments[1];
+
+    // Settings carry over from one picture to the next until changed.
+    PictureRequest settings;
+    bool optionsSinceLastPicture = false;
+    for (std::size_t i = 2; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (!isOption(argument)) {
+            settings.path = argument;
+            plan.pictures.push_back(settings);
+            optionsSinceLastPicture = false;
+            continue;
+        }
+        optionsSinceLastPicture = true;
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        if (name == "--opaque" && equals == std::string_view::npos) {
+            settings.transparencyOn = false;
+            continue;
+        }
+        if (name != "--size" && name != "--depth" && name != "--transparent" && name != "--tolerance")
+            return refuse("unknown option '" + std::string(argument) + "'");
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return refuse("option " + std::string(name) + " needs a value");
+        }
+        if (const auto error = applyOption(name, value, settings))
+            return refuse(*error);
+    }
+    if (plan.pictures.empty())
+        return refuse("create needs at least one picture");
+    if (optionsSinceLastPicture)
+        return refuse("options after the last picture apply to no picture; put them before it");
+    if (const std::size_t count = iconImageCount(plan.pictures); count > static_cast<std::size_t>(MaximumEntries))
+        return refuse("an icon holds at most " + std::to_string(MaximumEntries) + " images, these options make " + std::to_string(count));
+    return plan;
+}
+
+} // namespace
+
+std::size_t iconImageCount(const std::vector<PictureRequest>& pictures)
+{
+    std::size_t count = 0;
+    for (const PictureRequest& picture : pictures)
+        count += std::max<std::size_t>(1, picture.sizes.size());
+    return count;
+}
+
+CliPlan parseCliArguments(const std::vector<std::string>& arguments)
+{
+    CliPlan plan;
+    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+        plan.command = CliCommand::help;
+        return plan;
+    }
+    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+        plan.command = CliCommand::version;
+        return plan;
+    }
+    if (arguments.empty())
+        return refuse("no command given");
+    if (arguments[0] == "create")
+        return parseCreate(arguments);
+    if (arguments[0] == "info") {
+        if (arguments.size() != 2 || isOption(arguments[1]))
+            return refuse("info takes exactly one icon file");
+        plan.command = CliCommand::info;
+        plan.iconPath = arguments[1];
+        return plan;
+    }
+    return refuse("unknown command '" + arguments[0] + "'");
+}

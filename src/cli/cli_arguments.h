@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/color_ref.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What `create` does with one picture: one icon image per size, all with the
+// same depth and transparency settings.
+struct PictureRequest {
+    std::string path;
+    std::vector<std::int32_t> sizes; // empty: the size follows from the picture, as in the window
+    std::int32_t depth = 24;
+    bool transparencyOn = false;
+    ColorRef transparentColor = 0;
+    std::int32_t tolerance = 0;
+};
+
+enum class CliCommand { help, version, create, info, usageError };
+
+// The whole command line, checked, before any file is touched.
+struct CliPlan {
+    CliCommand command = CliCommand::usageError;
+    std::string iconPath; // the icon written by create or read by info
+    std::vector<PictureRequest> pictures;
+    std::string usageError; // why the command line was refused
+};
+
+// Reads the arguments after the program name. Never fails otherwise than by
+// a plan whose command is usageError.
+CliPlan parseCliArguments(const std::vector<std::string>& arguments);
+
+// Number of icon images the pictures of a plan make.
+std::size_t iconImageCount(const std::vector<PictureRequest>& pictures);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// What an icon file says about one of its images. Width, height, bits per
+// pixel, colour count, byte count and offset are the directory's fields (a
+// width or height byte of 0 stands for 256).
+struct IcoImageFacts {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t bitsPerPixel = 0;
+    std::int32_t colorCount = 0;
+    std::uint32_t byteCount = 0;
+    std::uint32_t offset = 0;
+    bool storedAsPng = false;
+    // Pixels whose AND mask bit is set; images stored as PNG have no mask.
+    std::int64_t maskedPixels = 0;
+};
+
+enum class IcoInspectError {
+    none,
+    notAnIcon,          // too short, or the header is not that of an icon
+    noImages,           // the header counts 0 images
+    directoryCutShort,  // the file ends inside the directory
+    imageOutsideFile,   // an image's offset and byte count reach past the end
+    badBitmapHeader,    // an image is neither PNG nor a readable bitmap
+    imageCutShort,      // the pixel rows and mask need more bytes than the image has
+};
+
+struct IcoInspection {
+    IcoInspectError error = IcoInspectError::none;
+    std::int32_t failedImage = -1; // index of the image at fault, when there is one
+    std::vector<IcoImageFacts> images;
+};
+
+// Reads the directory and every image's bitmap header and mask, never past
+// the end of `bytes`.
+IcoInspection inspectIcon(std::span<const std::uint8_t> bytes);

@@ -1,0 +1,140 @@
+#include "cli/cli_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+struct ExpectedPicture {
+    std::string path;
+    std::vector<std::int32_t> sizes;
+    std::int32_t depth;
+    bool transparencyOn;
+    ColorRef transparentColor;
+    std::int32_t tolerance;
+};
+
+struct AcceptedCase {
+    const char* name;
+    Arguments arguments;
+    std::vector<ExpectedPicture> pictures;
+};
+
+TEST(ParseCliArguments, CreatePlansCarryOptionsOverToLaterPictures)
+{
+    const ColorRef magenta = makeColorRef(0xFF, 0x00, 0xAA);
+    const ColorRef nearBlack = makeColorRef(0x01, 0x02, 0x03);
+    const std::vector<AcceptedCase> cases = {
+        {"one picture takes the defaults", {"create", "out.ico", "a.png"}, {{"a.png", {}, 24, false, 0, 0}}},
+        {"a size list stays with one picture",
+         {"create", "out.ico", "--size", "128,64,48,32,16", "logo.png"},
+         {{"logo.png", {128, 64, 48, 32, 16}, 24, false, 0, 0}}},
+        {"size and depth carry over until changed",
+         {"create", "out.ico", "--size", "16", "--depth", "4", "a.png", "b.png", "--depth", "8", "c.png"},
+         {{"a.png", {16}, 4, false, 0, 0}, {"b.png", {16}, 4, false, 0, 0}, {"c.png", {16}, 8, false, 0, 0}}},
+        {"opaque turns transparency off but keeps colour and tolerance",
+         {"create", "out.ico", "--transparent", "ff00Aa", "--tolerance", "10", "a.png", "--opaque", "b.png",
+          "--transparent", "#010203", "c.png"},
+         {{"a.png", {}, 24, true, magenta, 10}, {"b.png", {}, 24, false, magenta, 10}, {"c.png", {}, 24, true, nearBlack, 10}}},
+        {"values joined with = and auto size",
+         {"create", "out.ico", "--size=48", "--depth=1", "--tolerance=0", "a.png", "--size", "auto", "b.png"},
+         {{"a.png", {48}, 1, false, 0, 0}, {"b.png", {}, 1, false, 0, 0}}},
+        {"repeated sizes are kept in order", {"create", "out.ico", "--size", "32,16,32", "a.png"}, {{"a.png", {32, 16, 32}, 24, false, 0, 0}}},
+    };
+    for (const AcceptedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliPlan plan = parseCliArguments(c.arguments);
+        ASSERT_EQ(plan.command, CliCommand::create) << plan.usageError;
+        EXPECT_EQ(plan.iconPath, "out.ico");
+        ASSERT_EQ(plan.pictures.size(), c.pictures.size());
+        for (std::size_t i = 0; i < c.pictures.size(); ++i) {
+            SCOPED_TRACE(c.pictures[i].path);
+            const PictureRequest& got = plan.pictures[i];
+            EXPECT_EQ(got.path, c.pictures[i].path);
+            EXPECT_EQ(got.sizes, c.pictures[i].sizes);
+            EXPECT_EQ(got.depth, c.pictures[i].depth);
+            EXPECT_EQ(got.transparencyOn, c.pictures[i].transparencyOn);
+            EXPECT_EQ(got.transparentColor, c.pictures[i].transparentColor);
+            EXPECT_EQ(got.tolerance, c.pictures[i].tolerance);
+        }
+    }
+}
+
+TEST(ParseCliArguments, InfoHelpAndVersion)
+{
+    const CliPlan info = parseCliArguments({"info", "some.ico"});
+    EXPECT_EQ(info.command, CliCommand::info);
+    EXPECT_EQ(info.iconPath, "some.ico");
+    EXPECT_EQ(parseCliArguments({"--help"}).command, CliCommand::help);
+    EXPECT_EQ(parseCliArguments({"create", "out.ico", "--bogus", "--help"}).command, CliCommand::help);
+    EXPECT_EQ(parseCliArguments({"--version"}).command, CliCommand::version);
+}
+
+Arguments picturesWithSize(std::size_t pictureCount, const std::string& sizes)
+{
+    Arguments arguments = {"create", "out.ico", "--size", sizes};
+    for (std::size_t i = 0; i < pictureCount; ++i)
+        arguments.push_back("p" + std::to_string(i) + ".png");
+    return arguments;
+}
+
+TEST(ParseCliArguments, AtMost255IconImages)
+{
+    EXPECT_EQ(parseCliArguments(picturesWithSize(255, "auto")).command, CliCommand::create);
+    EXPECT_EQ(parseCliArguments(picturesWithSize(51, "128,64,48,32,16")).command, CliCommand::create);
+
+    const CliPlan tooMany = parseCliArguments(picturesWithSize(52, "128,64,48,32,16"));
+    EXPECT_EQ(tooMany.command, CliCommand::usageError);
+    EXPECT_NE(tooMany.usageError.find("260"), std::string::npos) << tooMany.usageError;
+    EXPECT_EQ(parseCliArguments(picturesWithSize(256, "16")).command, CliCommand::usageError);
+}
+
+struct RefusedCase {
+    Arguments arguments;
+    const char* reason; // a piece of the message the user sees
+};
+
+TEST(ParseCliArguments, RefusesBadCommandLines)
+{
+    const std::vector<RefusedCase> cases = {
+        {{}, "no command"},
+        {{"convert", "a.png"}, "unknown command 'convert'"},
+        {{"create"}, "output icon file first"},
+        {{"create", "--size", "16", "out.ico", "a.png"}, "output icon file first"},
+        {{"create", "out.ico"}, "at least one picture"},
+        {{"create", "out.ico", "--sizes", "16", "a.png"}, "unknown option '--sizes'"},
+        {{"create", "out.ico", "-s", "16", "a.png"}, "unknown option '-s'"},
+        {{"create", "out.ico", "--opaque=yes", "a.png"}, "unknown option '--opaque=yes'"},
+        {{"create", "out.ico", "--size", "20", "a.png"}, "bad size '20'"},
+        {{"create", "out.ico", "--size", "16,", "a.png"}, "bad size"},
+        {{"create", "out.ico", "--size", "+16", "a.png"}, "bad size"},
+        {{"create", "out.ico", "--size", "16 ", "a.png"}, "bad size"},
+        {{"create", "out.ico", "--size=", "a.png"}, "bad size"},
+        {{"create", "out.ico", "--depth", "2", "a.png"}, "bad depth '2'"},
+        {{"create", "out.ico", "--depth", "99999999999", "a.png"}, "bad depth"},
+        {{"create", "out.ico", "--tolerance", "101", "a.png"}, "bad tolerance '101'"},
+        {{"create", "out.ico", "--tolerance", "-1", "a.png"}, "bad tolerance '-1'"},
+        {{"create", "out.ico", "--transparent", "12345", "a.png"}, "bad colour"},
+        {{"create", "out.ico", "--transparent", "GG0000", "a.png"}, "bad colour"},
+        {{"create", "out.ico", "--transparent", "#1234567", "a.png"}, "bad colour"},
+        {{"create", "out.ico", "a.png", "--depth", "8"}, "after the last picture"},
+        {{"create", "out.ico", "a.png", "--depth"}, "--depth needs a value"},
+        {{"info"}, "exactly one icon file"},
+        {{"info", "a.ico", "b.ico"}, "exactly one icon file"},
+    };
+    for (const RefusedCase& c : cases) {
+        std::string line;
+        for (const std::string& argument : c.arguments)
+            line += argument + ' ';
+        SCOPED_TRACE(line);
+        const CliPlan plan = parseCliArguments(c.arguments);
+        EXPECT_EQ(plan.command, CliCommand::usageError);
+        EXPECT_NE(plan.usageError.find(c.reason), std::string::npos) << plan.usageError;
+    }
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "icofile/ico_inspect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void putWord(Bytes& bytes, std::size_t at, std::uint32_t value)
+{
+    bytes[at] = static_cast<std::uint8_t>(value);
+    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void putLong(Bytes& bytes, std::size_t at, std::uint32_t value)
+{
+    putWord(bytes, at, value & 0xFFFF);
+    putWord(bytes, at + 2, value >> 16);
+}
+
+// A bitmap icon image whose mask marks the given pixels; the padding bits at
+// the end of each mask row are set too, as they must not be counted.
+Bytes bitmapImage(int size, int bitsPerPixel, const std::vector<std::pair<int, int>>& maskedPixels)
+{
+    const int tableBytes = bitsPerPixel <= 8 ? 4 << bitsPerPixel : 0;
+    const int xorRow = (size * bitsPerPixel + 31) / 32 * 4;
+    const int maskRow = (size + 31) / 32 * 4;
+    const int maskStart = 40 + tableBytes + xorRow * size;
+    Bytes image(static_cast<std::size_t>(maskStart + maskRow * size), 0);
+    putLong(image, 0, 40);
+    putLong(image, 4, static_cast<std::uint32_t>(size));
+    putLong(image, 8, static_cast<std::uint32_t>(2 * size));
+    putWord(image, 12, 1);
+    putWord(image, 14, static_cast<std::uint32_t>(bitsPerPixel));
+    for (int y = 0; y < size; ++y)
+        for (int x = size; x < maskRow * 8; ++x)
+            image[static_cast<std::size_t>(maskStart + y * maskRow + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    for (const auto& [x, y] : maskedPixels)
+        image[static_cast<std::size_t>(maskStart + y * maskRow + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    return image;
+}
+
+struct DirectoryFields {
+    std::uint8_t width;
+    std::uint8_t colorCount;
+    std::uint16_t bitsPerPixel;
+};
+
+Bytes iconFile(const std::vector<std::pair<DirectoryFields, Bytes>>& images)
+{
+    Bytes file(6 + 16 * images.size(), 0);
+    putWord(file, 2, 1);
+    putWord(file, 4, static_cast<std::uint32_t>(images.size()));
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const auto& [fields, image] = images[i];
+        const std::size_t at = 6 + 16 * i;
+        file[at] = fields.width;
+        file[at + 1] = fields.width;
+        file[at + 2] = fields.colorCount;
+        putWord(file, at + 4, 1);
+        putWord(file, at + 6, fields.bitsPerPixel);
+        putLong(file, at + 8, static_cast<std::uint32_t>(image.size()));
+        putLong(file, at + 12, static_cast<std::uint32_t>(file.size()));
+        file.insert(file.end(), image.begin(), image.end());
+    }
+    return file;
+}
+
+const Bytes pngImage = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+
+Bytes threeImageIcon()
+{
+    return iconFile({
+        {{16, 0, 24}, bitmapImage(16, 24, {{0, 0}, {15, 0}, {7, 15}})},
+        {{24, 2, 1}, bitmapImage(24, 1, {{23, 23}})},
+        {{0, 0, 32}, pngImage},
+    });
+}
+
+TEST(InspectIcon, ListsDirectoryFieldsAndCountsMaskedPixels)
+{
+    const Bytes file = threeImageIcon();
+    const IcoInspection inspection = inspectIcon(file);
+    ASSERT_EQ(inspection.error, IcoInspectError::none);
+    ASSERT_EQ(inspection.images.size(), 3u);
+
+    const IcoImageFacts& first = inspection.images[0];
+    EXPECT_EQ(first.width, 16);
+    EXPECT_EQ(first.height, 16);
+    EXPECT_EQ(first.bitsPerPixel, 24);
+    EXPECT_EQ(first.colorCount, 0);
+    EXPECT_EQ(first.byteCount, 872u);
+    EXPECT_EQ(first.offset, 54u);
+    EXPECT_FALSE(first.storedAsPng);
+    EXPECT_EQ(first.maskedPixels, 3);
+
+    const IcoImageFacts& second = inspection.images[1];
+    EXPECT_EQ(second.colorCount, 2);
+    EXPECT_EQ(second.byteCount, 240u);
+    EXPECT_EQ(second.offset, 54u + 872u);
+    EXPECT_EQ(second.maskedPixels, 1);
+
+    const IcoImageFacts& third = inspection.images[2];
+    EXPECT_EQ(third.width, 256) << "a width byte of 0 means 256";
+    EXPECT_TRUE(third.storedAsPng);
+}
+
+TEST(InspectIcon, EveryCutShortCopyFailsCleanly)
+{
+    const Bytes file = threeImageIcon();
+    for (std::size_t length = 0; length < file.size(); ++length) {
+        SCOPED_TRACE(length);
+        // A copy of exactly that length, so reading past it is caught by the sanitizer.
+        const Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_NE(inspectIcon(cut).error, IcoInspectError::none);
+    }
+}
+
+TEST(InspectIcon, NamesWhatIsWrong)
+{
+    struct Case {
+        const char* name;
+        void (*damage)(Bytes&);
+        IcoInspectError error;
+        std::int32_t failedImage;
+    };
+    const std::vector<Case> cases = {
+        {"a cursor, not an icon", [](Bytes& f) { putWord(f, 2, 2); }, IcoInspectError::notAnIcon, -1},
+        {"reserved word set", [](Bytes& f) { putWord(f, 0, 1); }, IcoInspectError::notAnIcon, -1},
+        {"no images", [](Bytes& f) { putWord(f, 4, 0); }, IcoInspectError::noImages, -1},
+        {"more images counted than listed", [](Bytes& f) { putWord(f, 4, 0xFFFF); }, IcoInspectError::directoryCutShort, -1},
+        {"offset near 4 GiB", [](Bytes& f) { putLong(f, 6 + 16 + 12, 0xFFFFFFF0); }, IcoInspectError::imageOutsideFile, 1},
+        {"byte count near 4 GiB", [](Bytes& f) { putLong(f, 6 + 8, 0xFFFFFFFF); }, IcoInspectError::imageOutsideFile, 0},
+        {"unknown bits per pixel", [](Bytes& f) { putWord(f, 54 + 14, 3); }, IcoInspectError::badBitmapHeader, 0},
+        {"zero width", [](Bytes& f) { putLong(f, 54 + 4, 0); }, IcoInspectError::badBitmapHeader, 0},
+        {"negative width", [](Bytes& f) { putLong(f, 54 + 4, 0xFFFFFFF0); }, IcoInspectError::badBitmapHeader, 0},
+        {"huge height", [](Bytes& f) { putLong(f, 54 + 8, 0x7FFFFFFE); }, IcoInspectError::badBitmapHeader, 0},
+        {"header size beyond the image", [](Bytes& f) { putLong(f, 54, 0x10000); }, IcoInspectError::badBitmapHeader, 0},
+        {"more colours used than the depth has", [](Bytes& f) { putLong(f, 54 + 872 + 32, 3); }, IcoInspectError::badBitmapHeader, 1},
+        {"image too short for its mask", [](Bytes& f) { putLong(f, 6 + 8, 871); }, IcoInspectError::imageCutShort, 0},
+        {"bitmap grows to 32 bits in place", [](Bytes& f) { putWord(f, 54 + 14, 32); }, IcoInspectError::imageCutShort, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = threeImageIcon();
+        c.damage(file);
+        const IcoInspection inspection = inspectIcon(file);
+        EXPECT_EQ(inspection.error, c.error);
+        EXPECT_EQ(inspection.failedImage, c.failedImage);
+        EXPECT_TRUE(inspection.images.empty());
+    }
+}
+
+} // namespace
