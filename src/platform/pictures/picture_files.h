@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/picture_store.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// Makes JPEG, PNG, TGA and TIFF files loadable, tried in that order after the
+// Windows bitmap reader, which is always present. Calling it again changes
+// nothing.
+void registerPictureDecoders();
+
+// Loads a picture file, recognised by its content, never by its name; the
+// new picture, or FailedPicture when the file cannot be read or decoded.
+PictureHandle loadPictureFile(const std::string& path);
+// The same for a file already held in memory.
+PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file);
+
+// The first image of an icon file held in memory, with its transparency as
+// alpha; NoPicture when it cannot be read. Icon files are never taken by the
+// loaders above.
+PictureHandle readIconPicture(std::span<const std::uint8_t> iconFile);
