@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The directory of the running executable, ending with a separator; set at
+// start-up. Settings.ini lies there and nowhere else.
+extern std::string programDirectory;
+
+// Sets `currentLanguage` from Settings.ini, or from the user's language when
+// the file is missing or unreadable. Never writes.
+void readSettings();
+
+// Stores `currentLanguage` in Settings.ini, keeping every other line. A file
+// that cannot be written is left as it was, without a message.
+void writeSettings();
+
+// The settings file as lines, separate from the file access so that reading
+// and writing can be checked on plain strings.
+enum class SettingsLineKind { Comment, Group, Key };
+
+struct SettingsLine {
+    SettingsLineKind kind = SettingsLineKind::Key;
+    std::string text;  // the comment's text, the group's name or the key
+    std::string value; // key lines only
+};
+
+struct SettingsDocument {
+    bool startsWithByteOrderMark = false;
+    std::vector<SettingsLine> lines;
+};
+
+SettingsDocument parseSettings(std::string_view bytes);
+std::string formatSettings(const SettingsDocument& document);
+
+// The "Language" value before the first group line, 0 when there is none.
+std::int32_t storedLanguage(const SettingsDocument& document);
+void storeLanguage(SettingsDocument& document, std::int32_t language);
+
+// A value read like a C integer: leading white space, a sign, digits up to
+// the first other character; 0 without digits, held to the 32-bit range.
+std::int32_t integerValue(std::string_view value);
