@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 // The window as the rest of the program sees it: controls, commands and
@@ -94,6 +95,8 @@ std::int32_t tabCount();
 std::int32_t selectedTab();
 void appendTab(const std::string& label);
 void removeTab(std::int32_t index);
+// Selects a tab as the program, not the user: no control event follows.
+void selectTab(std::int32_t index);
 void setTabLabel(std::int32_t index, const std::string& label);
 std::string tabLabel(std::int32_t index);
 
@@ -133,5 +136,64 @@ WindowEvent waitEvent();
 bool takePendingEvent(WindowEvent& event);
 // Whether pointer events are queued (only while picking).
 void setPointerTracking(bool enabled);
-// Shows the crosshair (true) or the normal arrow over the window.
+// Takes the system's crosshair as the cursor for picking.
+void loadPickCursor();
+// Shows the picking cursor (true) or the normal arrow over the window.
 void showPickCursor(bool crosshair);
+
+// Building the window, used by start-up and the end of the program. The
+// tables of what goes where live with the start-up; these only make things.
+
+// Opens MainWindow hidden and centred, with a fixed client area (below the
+// menu bar) of the given size; false when it cannot be opened.
+bool openMainWindow(const std::string& title, std::int32_t clientWidth, std::int32_t clientHeight);
+// Sets the picture shown in the title bar from an icon file held in memory.
+void setWindowIconFile(std::span<const std::uint8_t> iconFile);
+void showMainWindow();
+// Destroys the window with everything in it; pending events are dropped.
+void closeMainWindow();
+
+// MainMenu: menus and items are appended in order; an item goes into the
+// menu added last and carries the number of its command.
+bool createMenuBar();
+void addMenu(const std::string& title);
+void addMenuItem(std::int32_t command, const std::string& text);
+void addMenuSeparator();
+
+// MainToolBar along the top of the client area, with square button pictures
+// of the given edge; the bar fits its height to them.
+bool createToolBar(std::int32_t pictureSize);
+void addToolButton(std::int32_t button, PictureHandle picture);
+void addToolSeparator();
+
+enum class ControlKind {
+    tabStrip,
+    frame,         // captioned group box drawn around other controls
+    firstOption,   // option button that starts a new exclusive group
+    option,        // option button of the group started last
+    checkBox,
+    pictureDisplay,
+    sunkenPictureDisplay,
+    text,
+    centredText,
+    slider,        // horizontal, without tick marks
+    pictureButton,
+    dropDownList,  // not editable; the height given is the dropped-down one
+};
+
+// Makes control `control` in the client area; the creation order is also the
+// keyboard focus order. False when the window cannot take controls.
+bool createControl(std::int32_t control, ControlKind kind, ControlRect rect, const std::string& text);
+void setSliderRange(std::int32_t control, std::int32_t minimum, std::int32_t maximum);
+// Makes a control a child of MainToolBar, its position now counting from the
+// bar's top-left corner.
+void moveControlIntoToolBar(std::int32_t control);
+// Fits the height of EntryTabs to its tab row: the selected tab's bottom plus
+// its top, leaving the same margin below the row as above it.
+void fitEntryTabsHeight();
+
+// Test seam: while set, openMainWindow fails as a system without a display
+// would, so the start-up's failure path can be driven.
+namespace window_testing {
+void refuseToOpenWindow(bool refuse);
+} // namespace window_testing

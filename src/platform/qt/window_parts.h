@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/window.h"
+
+#include <QPointer>
+
+#include <array>
+
+class QAction;
+class QButtonGroup;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+class QWidget;
+
+// What the Qt window is made of, shared by the files of this folder. The
+// main window owns every widget; the pointers turn null when it goes.
+struct WindowParts {
+    QPointer<QMainWindow> window;
+    QPointer<QWidget> client;
+    QPointer<QMenu> lastMenu;
+    std::array<QPointer<QMenu>, 4> menus;
+    std::array<QPointer<QAction>, CommandCount> menuItems;
+    QPointer<QToolBar> toolBar;
+    std::array<QPointer<QAction>, CommandCount> toolButtons;
+    std::array<QPointer<QWidget>, ControlCount> controls;
+    QPointer<QWidget> lastCreatedControl;
+    QPointer<QButtonGroup> lastOptionGroup;
+    std::int32_t menuCount = 0;
+    // Set while the program itself changes a control, so that only what the
+    // user does becomes a control event.
+    bool changingByProgram = false;
+};
+
+WindowParts& windowParts();
+
+// Queues an event with the pointer and key state of this moment.
+void queueWindowEvent(EventKind kind, std::int32_t number);
+// Drops every queued event and forgets the key state.
+void clearWindowEvents();
+// Watches the whole application for pointer and key input.
+void installInputWatcher();
+
+// Qt reads "&" in captions as a mnemonic marker; the program's texts mean it
+// literally.
+QString captionText(const std::string& text);
