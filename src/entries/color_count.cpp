@@ -1,0 +1,30 @@
+#include "entries/color_count.h"
+
+#include "icofile/distinct_colors.h"
+#include "icofile/picture_pixels.h"
+
+#include <algorithm>
+
+namespace {
+
+// The colour list has 256 searchable slots, as many as the largest table.
+constexpr std::int32_t searchedSlots = 256;
+
+} // namespace
+
+std::int32_t requiredDepthOf(PictureHandle scaledImage, std::int32_t size)
+{
+    const PicturePixels pixels = picturePixels(scaledImage, size);
+    if (pixels.rgb == nullptr)
+        return 0;
+    const std::int32_t count = collectDistinctColors(pixels, searchedSlots).count;
+    if (count > searchedSlots)
+        return 24;
+    if (count <= 2)
+        return 1;
+    if (count <= 16)
+        return 4;
+    return 8;
+}
+
+std::int32_t raisedDepth(std::int32_t depth, std::int32_t requiredDepth) { return std::max(depth, requiredDepth); }

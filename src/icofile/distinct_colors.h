@@ -1,0 +1,22 @@
+#pragma once
+
+#include "icofile/picture_pixels.h"
+#include "platform/color_ref.h"
+
+#include <cstdint>
+#include <vector>
+
+// The distinct colours of a picture as a table of `capacity` slots that all
+// start black, filled from slot 0 in the order the colours first appear row
+// by row. A free slot holds 0, so a black pixel counts as already present
+// while any slot is free; only a black pixel met once every slot is taken is
+// a new colour.
+struct DistinctColors {
+    std::vector<ColorRef> slots;
+    // Colours stored, or capacity + 1 when one more colour than fits was met;
+    // the visit stops there.
+    std::int32_t count = 0;
+};
+
+// `capacity` is at most 256.
+DistinctColors collectDistinctColors(const PicturePixels& pixels, std::int32_t capacity);

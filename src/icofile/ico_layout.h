@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+// Byte lengths of one icon image: a bitmap information header, a colour table
+// for indexed depths, the XOR pixel rows and the AND mask rows, every row
+// padded to whole 32-bit units. The directory's byte counts and the loops
+// that write the rows both take their lengths from here, so the length an
+// image declares is always the length written.
+struct ImageLayout {
+    std::int32_t xorRowBytes = 0;
+    std::int32_t maskRowBytes = 0;
+    std::int32_t colorTableBytes = 0;
+    std::int32_t maskBytes = 0;
+    std::int32_t imageBytes = 0;
+};
+
+inline constexpr std::int32_t IconHeaderBytes = 6;
+inline constexpr std::int32_t DirectoryEntryBytes = 16;
+inline constexpr std::int32_t BitmapInfoHeaderBytes = 40;
+
+// For an edge of `size` pixels at `depth` bits per pixel.
+ImageLayout imageLayout(std::int32_t size, std::int32_t depth);
+
+// The edges and depths an icon image may have.
+bool isIconSize(std::int32_t size);
+bool isIconDepth(std::int32_t depth);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "entries/icon_entry.h"
+#include "icofile/picture_pixels.h"
+
+#include <cstdint>
+#include <vector>
+
+// Appends the colour table and the XOR rows (bottom row first) of an entry
+// of 1, 4 or 8 bits per pixel. Transparent pixels take the index of black.
+void appendIndexedPixels(std::vector<std::uint8_t>& out, const IconEntry& entry, const PicturePixels& pixels);

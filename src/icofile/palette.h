@@ -1,0 +1,32 @@
+#pragma once
+
+#include "entries/icon_entry.h"
+#include "icofile/color_slot_lookup.h"
+#include "platform/color_ref.h"
+
+#include <cstdint>
+#include <vector>
+
+// The colour table of an indexed entry before sorting: 2^depth slots holding
+// each colour of its scaled picture once, in the order of first appearance,
+// black left out while a slot is free (free slots hold 0). Empty when the
+// picture cannot be read.
+std::vector<ColorRef> collectPalette(const IconEntry& entry);
+
+// Puts the slots in ascending order of their value; all slots holding 0 come
+// first, so slot 0 is black whenever any slot is.
+void sortPalette(std::vector<ColorRef>& palette);
+
+// A finished colour table together with the lowest slot of every colour in it.
+struct IndexedPalette {
+    std::vector<ColorRef> slots;
+    ColorSlotLookup lowestSlot{};
+};
+
+IndexedPalette indexPalette(std::vector<ColorRef> slots);
+
+// The lowest slot equal to `color`. A colour that no slot holds, which only
+// happens to black when non-black colours fill every slot, takes the slot
+// nearest to it (smallest sum of squared channel differences, the lowest slot
+// on ties), so every pixel still gets exactly one index.
+std::int32_t paletteIndexOf(const IndexedPalette& palette, ColorRef color);

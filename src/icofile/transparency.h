@@ -1,0 +1,16 @@
+#pragma once
+
+#include "entries/icon_entry.h"
+#include "platform/color_ref.h"
+
+#include <vector>
+
+// Whether a pixel of this colour is transparent in the written image: the
+// entry uses transparency and the colour matches its transparent colour.
+bool pixelIsTransparent(const IconEntry& entry, ColorRef color);
+
+// Frees a slot for black in a colour table that has none, before sorting:
+// when no slot holds 0, the first slot (in collection order) whose colour is
+// transparent becomes 0. Every pixel of that colour is transparent and takes
+// the black slot, so no opaque pixel loses its colour.
+void clearFirstTransparentSlot(std::vector<ColorRef>& palette, const IconEntry& entry);
