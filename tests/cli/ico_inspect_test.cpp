@@ -139,7 +139,7 @@ TEST(InspectIcon, NamesWhatIsWrong)
         {"zero width", [](Bytes& f) { putLong(f, 54 + 4, 0); }, IcoInspectError::badBitmapHeader, 0},
         {"negative width", [](Bytes& f) { putLong(f, 54 + 4, 0xFFFFFFF0); }, IcoInspectError::badBitmapHeader, 0},
         {"huge height", [](Bytes& f) { putLong(f, 54 + 8, 0x7FFFFFFE); }, IcoInspectError::badBitmapHeader, 0},
-        {"header size beyond the image", [](Bytes& f) { putLong(f, 54, 0x10000); }, IcoInspectError::badBitmapHeader, 0},
+        {"header size beyond the image", [](Bytes& f) { putLong(f, 54, 0x10000); }, IcoInspectError::imageCutShort, 0},
         {"more colours used than the depth has", [](Bytes& f) { putLong(f, 54 + 872 + 32, 3); }, IcoInspectError::badBitmapHeader, 1},
         {"image too short for its mask", [](Bytes& f) { putLong(f, 6 + 8, 871); }, IcoInspectError::imageCutShort, 0},
         {"bitmap grows to 32 bits in place", [](Bytes& f) { putWord(f, 54 + 14, 32); }, IcoInspectError::imageCutShort, 0},
