@@ -1,0 +1,163 @@
+// Build-time tool: turns the pixel art in art/ into icon files with the
+// program's own encoder and writes them as a C++ source file.
+//
+//   pixmint_make_icons <output.cpp> <art folder>
+//
+// An art file holds comment lines (";"), a legend of lines "<char> RRGGBB",
+// then the picture as rows of one character per pixel; "." is transparent.
+
+#include "entries/icon_entry.h"
+#include "icofile/ico_encoder.h"
+#include "platform/picture_store.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Transparency is keyed on magenta at tolerance 0, which also takes every
+// colour one step away per channel: the art must keep clear of it.
+constexpr ColorRef KeyColor = makeColorRef(255, 0, 255);
+
+struct IconFileArt {
+    const char* symbol;
+    std::vector<const char*> artFiles;
+};
+
+// Pictures 0-5, 7 and 8 in that order, then the application icon.
+const std::vector<IconFileArt> iconFiles = {
+    {"loadImageIcon", {"load.txt"}},        {"createIconIcon", {"create.txt"}},
+    {"addImageIcon", {"add.txt"}},          {"deleteImageIcon", {"delete.txt"}},
+    {"zoomInIcon", {"zoom-in.txt"}},        {"zoomOutIcon", {"zoom-out.txt"}},
+    {"paletteIcon", {"palette.txt"}},       {"pickIcon", {"pick.txt"}},
+    {"applicationIcon", {"app-16.txt", "app-32.txt", "app-48.txt"}},
+};
+
+bool fail(const std::string& message)
+{
+    std::fprintf(stderr, "pixmint_make_icons: %s\n", message.c_str());
+    return false;
+}
+
+bool nearKey(ColorRef color)
+{
+    const auto close = [](int a, int b) { return a - b <= 1 && b - a <= 1; };
+    return close(redOf(color), redOf(KeyColor)) && close(greenOf(color), greenOf(KeyColor)) &&
+           close(blueOf(color), blueOf(KeyColor));
+}
+
+// Reads one art file into a new picture; NoPicture after reporting why not.
+PictureHandle readArt(const std::string& path)
+{
+    std::ifstream file(path);
+    if (!file) {
+        fail("cannot read " + path);
+        return NoPicture;
+    }
+    std::map<char, ColorRef> legend{{'.', KeyColor}};
+    std::vector<std::string> rows;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (rows.empty() && line.size() == 8 && line[1] == ' ') {
+            const unsigned long rgb = std::stoul(line.substr(2), nullptr, 16);
+            const ColorRef color = makeColorRef(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                                static_cast<std::uint8_t>(rgb));
+            if (nearKey(color)) {
+                fail(path + ": colour of '" + line.substr(0, 1) + "' would count as transparent");
+                return NoPicture;
+            }
+            legend[line[0]] = color;
+            continue;
+        }
+        rows.push_back(line);
+    }
+    const auto edge = static_cast<std::int32_t>(rows.size());
+    for (const std::string& row : rows) {
+        if (static_cast<std::int32_t>(row.size()) != edge) {
+            fail(path + ": the picture must be square, every row as long as the row count");
+            return NoPicture;
+        }
+    }
+    const PictureHandle picture = createPicture(edge, edge, KeyColor);
+    for (std::int32_t y = 0; y < edge; ++y) {
+        for (std::int32_t x = 0; x < edge; ++x) {
+            const auto color = legend.find(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+            if (color == legend.end()) {
+                fail(path + ": a pixel character without a colour in the legend");
+                freePicture(picture);
+                return NoPicture;
+            }
+            setPixel(picture, x, y, color->second);
+        }
+    }
+    return picture;
+}
+
+bool encodeArt(const std::string& folder, const IconFileArt& art, std::vector<std::uint8_t>& bytes)
+{
+    std::vector<IconEntry> icon;
+    for (const char* name : art.artFiles) {
+        const PictureHandle picture = readArt(folder + "/" + name);
+        if (picture == NoPicture)
+            return false;
+        icon.push_back(IconEntry{NoPicture, picture, pictureWidth(picture), 24, 1, static_cast<std::int32_t>(KeyColor), 0});
+    }
+    bytes = encodeIcon(icon);
+    if (bytes.empty())
+        return fail(std::string("the encoder refused ") + art.symbol);
+    return true;
+}
+
+void writeArray(std::ostringstream& out, const char* symbol, const std::vector<std::uint8_t>& bytes)
+{
+    out << "constexpr std::array<std::uint8_t, " << bytes.size() << "> " << symbol << " = {";
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        out << (i % 16 == 0 ? "\n    " : " ") << static_cast<unsigned>(bytes[i]) << ',';
+    out << "\n};\n\n";
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 3) {
+        fail("usage: pixmint_make_icons <output.cpp> <art folder>");
+        return 1;
+    }
+
+    std::ostringstream out;
+    out << "// Generated by pixmint_make_icons from src/resources/art; edit the art, not this file.\n"
+           "#include \"resources/embedded_icons.h\"\n\n#include <array>\n\nnamespace {\n\n";
+    for (const IconFileArt& art : iconFiles) {
+        std::vector<std::uint8_t> bytes;
+        if (!encodeArt(argv[2], art, bytes))
+            return 1;
+        writeArray(out, art.symbol, bytes);
+    }
+    out << "} // namespace\n\n"
+           "std::span<const std::uint8_t> embeddedIconFile(std::int32_t picture)\n{\n"
+           "    switch (picture) {\n"
+           "    case 0: return loadImageIcon;\n    case 1: return createIconIcon;\n"
+           "    case 2: return addImageIcon;\n    case 3: return deleteImageIcon;\n"
+           "    case 4: return zoomInIcon;\n    case 5: return zoomOutIcon;\n"
+           "    case 7: return paletteIcon;\n    case 8: return pickIcon;\n"
+           "    default: return {};\n    }\n}\n\n"
+           "std::span<const std::uint8_t> applicationIconFile()\n{\n    return applicationIcon;\n}\n";
+
+    std::ofstream file(argv[1], std::ios::binary);
+    file << out.str();
+    file.close();
+    if (!file) {
+        fail(std::string("cannot write ") + argv[1]);
+        return 1;
+    }
+    return 0;
+}
