@@ -60,7 +60,7 @@ bool isHandOn(QObject* receiver, const QEvent* event)
         return false;
     const auto* previous = qobject_cast<QWidget*>(state.lastReceiver.data());
     const auto* current = qobject_cast<QWidget*>(receiver);
-    return previous != nullptr && current != nullptr && current->isAncestorOf(previous);
+    return previous != nullptr && current != nullptr && current != previous && current->isAncestorOf(previous);
 }
 
 class InputWatcher : public QObject {
