@@ -1,0 +1,124 @@
+// PNG files through libpng, read from memory.
+#include "platform/pictures/picture_readers.h"
+#include "platform/pictures/pixel_budget.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace {
+
+// Larger than any picture within the pixel budget needs (its longest side
+// and its biggest text or profile chunk), so libpng refuses absurd headers
+// and chunks itself.
+constexpr png_uint_32 MaximumPngSide = 1u << 20;
+constexpr png_alloc_size_t MaximumPngChunk = 16u * 1024 * 1024;
+
+struct MemoryInput {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t position;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
+    if (count > input->size - input->position)
+        png_error(png, "read past the end of the file");
+    std::memcpy(out, input->data + input->position, count);
+    input->position += count;
+}
+
+void failPng(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void ignoreWarning(png_structp, png_const_charp) {}
+
+// Splits rows of R, G, B, A into the raster's colours and, when the file's
+// colour type has alpha, its alpha. A palette or key colour made transparent
+// by a tRNS chunk still comes out as 4 channels here, and that alpha is
+// dropped.
+void splitRow(const png_byte* row, std::int32_t y, bool keepAlpha, PictureRaster* picture)
+{
+    std::uint8_t* rgb = picture->pixel(0, y);
+    std::uint8_t* alpha = keepAlpha ? picture->alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture->width) : nullptr;
+    for (std::int32_t x = 0; x < picture->width; ++x, row += 4, rgb += 3) {
+        rgb[0] = row[0];
+        rgb[1] = row[1];
+        rgb[2] = row[2];
+        if (alpha != nullptr)
+            alpha[x] = row[3];
+    }
+}
+
+// Everything that a longjmp can cross lives in this one function; the only
+// heap memory it takes besides the raster is libpng's, freed on both paths.
+bool decodePngRows(MemoryInput* input, PictureRaster* picture)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failPng, ignoreWarning);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    png_bytep volatile fourChannels = nullptr; // volatile: set after setjmp, freed after a longjmp
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_free(png, fourChannels);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, input, readFromMemory);
+    png_set_user_limits(png, MaximumPngSide, MaximumPngSide);
+    png_set_chunk_malloc_max(png, MaximumPngChunk);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int colorType = png_get_color_type(png, info);
+    if (!fitsPixelBudget(width, height))
+        png_error(png, "picture too large");
+    png_set_palette_to_rgb(png);
+    png_set_expand_gray_1_2_4_to_8(png);
+    png_set_gray_to_rgb(png);
+    png_set_strip_16(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const int channels = png_get_channels(png, info);
+    const bool keepAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
+    if ((channels != 3 && channels != 4) ||
+        !picture->allocate(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), keepAlpha))
+        png_error(png, "cannot hold the picture");
+    const auto rows = static_cast<std::int32_t>(height);
+    if (channels == 3) {
+        // Straight into the raster; the passes of an interlaced file refine
+        // the same rows.
+        for (int pass = 0; pass < passes; ++pass)
+            for (std::int32_t y = 0; y < rows; ++y)
+                png_read_row(png, picture->pixel(0, y), nullptr);
+    } else {
+        // Four channels need a buffer to split; one row is enough unless the
+        // passes must revisit every row.
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+        const std::size_t bufferRows = passes > 1 ? static_cast<std::size_t>(height) : 1;
+        fourChannels = static_cast<png_bytep>(png_malloc(png, rowBytes * bufferRows));
+        for (int pass = 0; pass < passes; ++pass)
+            for (std::int32_t y = 0; y < rows; ++y) {
+                png_bytep row = fourChannels + (passes > 1 ? rowBytes * static_cast<std::size_t>(y) : 0);
+                png_read_row(png, row, nullptr);
+                if (pass == passes - 1)
+                    splitRow(row, y, keepAlpha, picture);
+            }
+    }
+    png_read_end(png, nullptr);
+    png_free(png, fourChannels);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+} // namespace
+
+bool looksLikePng(std::span<const std::uint8_t> file) { return file.size() >= 8 && png_sig_cmp(file.data(), 0, 8) == 0; }
+
+bool decodePng(std::span<const std::uint8_t> file, PictureRaster& picture)
+{
+    MemoryInput input{file.data(), file.size(), 0};
+    const bool decoded = decodePngRows(&input, &picture);
+    if (!decoded)
+        picture = PictureRaster{};
+    return decoded;
+}

@@ -1,0 +1,142 @@
+// TIFF files through libtiff's whole-image RGBA reader, read from memory.
+#include "platform/pictures/picture_readers.h"
+#include "platform/pictures/pixel_budget.h"
+
+#include <tiffio.h>
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::uint16_t OldStyleJpeg = 6;
+constexpr std::uint16_t Deflate = 32946;
+// No single buffer of libtiff may exceed what the largest accepted picture
+// needs at 32 bits per pixel.
+constexpr tmsize_t MaximumTiffAllocation = static_cast<tmsize_t>(MaximumPicturePixels * 4);
+
+struct MemoryFile {
+    std::span<const std::uint8_t> bytes;
+    toff_t position = 0;
+};
+
+tmsize_t readMemory(thandle_t handle, void* out, tmsize_t count)
+{
+    auto* file = static_cast<MemoryFile*>(handle);
+    if (count < 0 || file->position > file->bytes.size())
+        return -1;
+    const toff_t available = file->bytes.size() - file->position;
+    const auto taken = static_cast<std::size_t>(std::min<toff_t>(available, static_cast<toff_t>(count)));
+    std::memcpy(out, file->bytes.data() + file->position, taken);
+    file->position += taken;
+    return static_cast<tmsize_t>(taken);
+}
+
+tmsize_t refuseWrite(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t seekMemory(thandle_t handle, toff_t offset, int whence)
+{
+    auto* file = static_cast<MemoryFile*>(handle);
+    toff_t base = 0;
+    if (whence == SEEK_CUR)
+        base = file->position;
+    else if (whence == SEEK_END)
+        base = file->bytes.size();
+    if (offset > ~toff_t{0} - base)
+        return static_cast<toff_t>(-1);
+    file->position = base + offset;
+    return file->position;
+}
+
+int closeMemory(thandle_t) { return 0; }
+toff_t memorySize(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
+int noMapping(thandle_t, void**, toff_t*) { return 0; }
+void noUnmapping(thandle_t, void*, toff_t) {}
+
+// Handled, so that nothing reaches the user's terminal.
+int silence(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+TIFF* openTiff(MemoryFile& file)
+{
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (options == nullptr)
+        return nullptr;
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, MaximumTiffAllocation);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, silence, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, silence, nullptr);
+    TIFF* tiff = TIFFClientOpenExt("picture", "rm", &file, readMemory, refuseWrite, seekMemory, closeMemory,
+                                   memorySize, noMapping, noUnmapping, options);
+    TIFFOpenOptionsFree(options);
+    return tiff;
+}
+
+// libtiff fills 32-bit ABGR values; the raster keeps R, G, B and alpha
+// apart. The colours are packed down in place, so no second full-size
+// buffer is needed.
+bool splitRgba(PictureRaster& picture)
+{
+    const std::size_t count = picture.pixelCount();
+    try {
+        picture.alpha.resize(count);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, picture.rgb.data() + i * 4, 4);
+        picture.rgb[i * 3] = static_cast<std::uint8_t>(TIFFGetR(value));
+        picture.rgb[i * 3 + 1] = static_cast<std::uint8_t>(TIFFGetG(value));
+        picture.rgb[i * 3 + 2] = static_cast<std::uint8_t>(TIFFGetB(value));
+        picture.alpha[i] = static_cast<std::uint8_t>(TIFFGetA(value));
+    }
+    picture.rgb.resize(count * 3);
+    return true;
+}
+
+bool readRgba(TIFF* tiff, PictureRaster& picture)
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint16_t compression = COMPRESSION_NONE;
+    if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 || TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) != 1)
+        return false;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression == OldStyleJpeg || compression == Deflate || !fitsPixelBudget(width, height))
+        return false;
+    picture.width = static_cast<std::int32_t>(width);
+    picture.height = static_cast<std::int32_t>(height);
+    try {
+        picture.rgb.assign(picture.pixelCount() * 4, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // Not stopping at the first error keeps what can be read of a damaged file.
+    auto* raster = reinterpret_cast<std::uint32_t*>(picture.rgb.data());
+    if (TIFFReadRGBAImageOriented(tiff, width, height, raster, ORIENTATION_TOPLEFT, 0) != 1)
+        return false;
+    return splitRgba(picture);
+}
+
+} // namespace
+
+bool looksLikeTiff(std::span<const std::uint8_t> file)
+{
+    if (file.size() < 4)
+        return false;
+    const bool little = file[0] == 'I' && file[1] == 'I' && file[3] == 0 && (file[2] == 42 || file[2] == 43);
+    const bool big = file[0] == 'M' && file[1] == 'M' && file[2] == 0 && (file[3] == 42 || file[3] == 43);
+    return little || big;
+}
+
+bool decodeTiff(std::span<const std::uint8_t> file, PictureRaster& picture)
+{
+    MemoryFile memory{file};
+    TIFF* tiff = openTiff(memory);
+    if (tiff == nullptr)
+        return false;
+    const bool decoded = readRgba(tiff, picture);
+    TIFFClose(tiff);
+    if (!decoded)
+        picture = PictureRaster{};
+    return decoded;
+}

@@ -1,0 +1,312 @@
+#include "picture_writers.h"
+
+#include <png.h>
+#include <jpeglib.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+ColorRef patternColor(std::int32_t x, std::int32_t y)
+{
+    return makeColorRef(static_cast<std::uint8_t>(x * 37 + y * 11), static_cast<std::uint8_t>(x * 5 + y * 29),
+                        static_cast<std::uint8_t>((x ^ y) * 19 + 3));
+}
+
+namespace {
+
+void appendToVector(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+// The test writers run only on good input; a libpng error here is a broken test.
+void pngWriteError(png_structp, png_const_charp message) { throw std::runtime_error(message); }
+
+std::vector<std::uint8_t> finishPng(png_structp png, png_infop info, std::vector<std::vector<std::uint8_t>>& rows,
+                                    std::vector<std::uint8_t>& out)
+{
+    std::vector<png_bytep> pointers;
+    for (auto& row : rows)
+        pointers.push_back(row.data());
+    png_write_info(png, info);
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> writePng(std::int32_t width, std::int32_t height, const PixelPattern& pixels, const PngOptions& options)
+{
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngWriteError, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, appendToVector, nullptr);
+    const int colorTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA};
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), options.bitDepth,
+                 colorTypes[options.channels - 1], options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<std::vector<std::uint8_t>> rows;
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::vector<std::uint8_t> row;
+        auto put = [&](std::uint8_t value) {
+            row.push_back(value);
+            if (options.bitDepth == 16)
+                row.push_back(static_cast<std::uint8_t>(value ^ 0x5A)); // low byte, dropped by the reader
+        };
+        for (std::int32_t x = 0; x < width; ++x) {
+            const ColorRef colour = pixels(x, y);
+            if (options.channels <= 2) {
+                put(redOf(colour));
+            } else {
+                put(redOf(colour));
+                put(greenOf(colour));
+                put(blueOf(colour));
+            }
+            if (options.channels % 2 == 0)
+                put(options.alphaAt(x, y));
+        }
+        rows.push_back(std::move(row));
+    }
+    return finishPng(png, info, rows, out);
+}
+
+std::vector<std::uint8_t> writePalettePng(std::int32_t width, std::int32_t height, std::int32_t bitDepth,
+                                          const std::vector<ColorRef>& palette, bool withTransparency)
+{
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngWriteError, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, appendToVector, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> entries;
+    for (ColorRef colour : palette)
+        entries.push_back({redOf(colour), greenOf(colour), blueOf(colour)});
+    png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
+    png_byte transparentFirst = 0;
+    if (withTransparency)
+        png_set_tRNS(png, info, &transparentFirst, 1, nullptr);
+    std::vector<std::vector<std::uint8_t>> rows;
+    const auto colours = static_cast<std::int32_t>(palette.size());
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::vector<std::uint8_t> row(static_cast<std::size_t>((width * bitDepth + 7) / 8), 0);
+        for (std::int32_t x = 0; x < width; ++x) {
+            const auto index = static_cast<std::uint32_t>((x + y) % colours);
+            const std::int32_t bit = x * bitDepth;
+            row[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(index << (8 - bitDepth - bit % 8));
+        }
+        rows.push_back(std::move(row));
+    }
+    return finishPng(png, info, rows, out);
+}
+
+std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, const PixelPattern& pixels, JpegKind kind, int quality)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = kind == JpegKind::grey ? 1 : kind == JpegKind::cmyk ? 4 : 3;
+    info.in_color_space = kind == JpegKind::grey ? JCS_GRAYSCALE : kind == JpegKind::cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    if (kind == JpegKind::progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width * info.input_components));
+    while (info.next_scanline < info.image_height) {
+        const auto y = static_cast<std::int32_t>(info.next_scanline);
+        for (std::int32_t x = 0; x < width; ++x) {
+            const ColorRef colour = pixels(x, y);
+            std::uint8_t* out = row.data() + x * info.input_components;
+            if (kind == JpegKind::grey) {
+                out[0] = redOf(colour);
+            } else if (kind == JpegKind::cmyk) {
+                // Stored inverted, as Adobe writes it: here K = 255 (no black
+                // ink) and C, M, Y the colour itself.
+                out[0] = redOf(colour);
+                out[1] = greenOf(colour);
+                out[2] = blueOf(colour);
+                out[3] = 255;
+            } else {
+                out[0] = redOf(colour);
+                out[1] = greenOf(colour);
+                out[2] = blueOf(colour);
+            }
+        }
+        JSAMPROW pointer = row.data();
+        jpeg_write_scanlines(&info, &pointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> file(buffer, buffer + size);
+    std::free(buffer);
+    return file;
+}
+
+void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,
+               std::uint16_t compression, bool withAlpha)
+{
+    TIFFSetWarningHandler(nullptr); // libtiff warns about the legacy Deflate code we write on purpose
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (tiff == nullptr)
+        throw std::runtime_error("cannot write " + path);
+    const std::uint16_t samples = withAlpha ? 4 : 3;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4u);
+    if (withAlpha) {
+        const std::uint16_t unassociated = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &unassociated);
+    }
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width * samples));
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const ColorRef colour = pixels(x, y);
+            std::uint8_t* out = row.data() + x * samples;
+            out[0] = redOf(colour);
+            out[1] = greenOf(colour);
+            out[2] = blueOf(colour);
+            if (withAlpha)
+                out[3] = static_cast<std::uint8_t>(x * 16);
+        }
+        TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
+    }
+    TIFFClose(tiff);
+}
+
+std::vector<std::uint8_t> writeBmp(std::int32_t width, std::int32_t height, std::int32_t bits, const PixelPattern& pixels, bool topDown)
+{
+    std::vector<ColorRef> palette;
+    if (bits <= 8)
+        for (std::int32_t y = 0; y < height; ++y)
+            for (std::int32_t x = 0; x < width; ++x)
+                if (std::find(palette.begin(), palette.end(), pixels(x, y)) == palette.end())
+                    palette.push_back(pixels(x, y));
+    const auto stride = static_cast<std::uint32_t>((width * bits + 31) / 32 * 4);
+    Bytes file;
+    const std::uint32_t pixelOffset = 14 + 40 + 4 * static_cast<std::uint32_t>(palette.size());
+    file.u8('B');
+    file.u8('M');
+    file.u32(pixelOffset + stride * static_cast<std::uint32_t>(height));
+    file.u32(0);
+    file.u32(pixelOffset);
+    file.u32(40);
+    file.u32(static_cast<std::uint32_t>(width));
+    file.u32(static_cast<std::uint32_t>(topDown ? -height : height));
+    file.u16(1);
+    file.u16(static_cast<std::uint32_t>(bits));
+    file.u32(0);
+    file.u32(0);
+    file.u32(2835);
+    file.u32(2835);
+    file.u32(static_cast<std::uint32_t>(palette.size()));
+    file.u32(0);
+    for (ColorRef colour : palette)
+        file.u32(blueOf(colour) | greenOf(colour) << 8 | redOf(colour) << 16);
+    for (std::int32_t stored = 0; stored < height; ++stored) {
+        const std::int32_t y = topDown ? stored : height - 1 - stored;
+        std::vector<std::uint8_t> row(stride, 0);
+        for (std::int32_t x = 0; x < width; ++x) {
+            const ColorRef colour = pixels(x, y);
+            if (bits <= 8) {
+                const auto index = static_cast<std::uint32_t>(std::find(palette.begin(), palette.end(), colour) - palette.begin());
+                row[static_cast<std::size_t>(x * bits / 8)] |= static_cast<std::uint8_t>(index << (8 - bits - (x * bits) % 8));
+            } else if (bits == 16) {
+                const std::uint32_t value = (redOf(colour) >> 3) << 10 | (greenOf(colour) >> 3) << 5 | blueOf(colour) >> 3;
+                row[static_cast<std::size_t>(x * 2)] = static_cast<std::uint8_t>(value);
+                row[static_cast<std::size_t>(x * 2 + 1)] = static_cast<std::uint8_t>(value >> 8);
+            } else {
+                std::uint8_t* out = row.data() + x * bits / 8;
+                out[0] = blueOf(colour);
+                out[1] = greenOf(colour);
+                out[2] = redOf(colour);
+                if (bits == 32)
+                    out[3] = 0x77;
+            }
+        }
+        file.append(row);
+    }
+    return file.data;
+}
+
+std::vector<std::uint8_t> writeTga(std::int32_t width, std::int32_t height, std::int32_t bits, const PixelPattern& pixels,
+                                   std::uint8_t imageType, std::uint8_t descriptor)
+{
+    Bytes file;
+    file.u8(3); // image ID length
+    file.u8(0);
+    file.u8(imageType);
+    file.u16(0);
+    file.u16(0);
+    file.u8(0);
+    file.u16(0);
+    file.u16(0);
+    file.u16(static_cast<std::uint32_t>(width));
+    file.u16(static_cast<std::uint32_t>(height));
+    file.u8(static_cast<std::uint32_t>(bits));
+    file.u8(descriptor);
+    file.u8('I');
+    file.u8('D');
+    file.u8('!');
+    std::vector<std::vector<std::uint8_t>> stored;
+    const bool topDown = (descriptor & 0x20) != 0;
+    const bool rightToLeft = (descriptor & 0x10) != 0;
+    for (std::int32_t row = 0; row < height; ++row)
+        for (std::int32_t column = 0; column < width; ++column) {
+            const std::int32_t y = topDown ? row : height - 1 - row;
+            const std::int32_t x = rightToLeft ? width - 1 - column : column;
+            const ColorRef colour = pixels(x, y);
+            std::vector<std::uint8_t> pixel;
+            if (bits == 16) {
+                const std::uint32_t value = (redOf(colour) >> 3) << 10 | (greenOf(colour) >> 3) << 5 | blueOf(colour) >> 3;
+                pixel = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+            } else {
+                pixel = {blueOf(colour), greenOf(colour), redOf(colour)};
+                if (bits == 32)
+                    pixel.push_back(0x40);
+            }
+            stored.push_back(pixel);
+        }
+    if (imageType == 2) {
+        for (const auto& pixel : stored)
+            file.append(pixel);
+        return file.data;
+    }
+    // Runs of equal pixels become run packets, the rest raw packets; packets
+    // cross row ends, as the format allows.
+    for (std::size_t i = 0; i < stored.size();) {
+        std::size_t run = 1;
+        while (i + run < stored.size() && run < 128 && stored[i + run] == stored[i])
+            ++run;
+        if (run > 1) {
+            file.u8(0x80 | static_cast<std::uint32_t>(run - 1));
+            file.append(stored[i]);
+            i += run;
+            continue;
+        }
+        std::size_t raw = 1;
+        while (i + raw < stored.size() && raw < 128 && stored[i + raw] != stored[i + raw - 1])
+            ++raw;
+        file.u8(static_cast<std::uint32_t>(raw - 1));
+        for (std::size_t k = 0; k < raw; ++k)
+            file.append(stored[i + k]);
+        i += raw;
+    }
+    return file.data;
+}
