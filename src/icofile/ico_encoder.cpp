@@ -58,14 +58,15 @@ void appendBitmapInfoHeader(std::vector<std::uint8_t>& out, const IconEntry& ent
 }
 
 // Blue, green, red per pixel, bottom row first; transparent pixels are black.
-void appendTrueColorPixels(std::vector<std::uint8_t>& out, const IconEntry& entry, const PicturePixels& pixels)
+void appendTrueColorPixels(std::vector<std::uint8_t>& out, const IconEntry& entry, const PicturePixels& pixels,
+                           const std::vector<std::uint8_t>& transparent)
 {
     const ImageLayout layout = imageLayout(entry.size, entry.depth);
     for (std::int32_t y = pixels.size - 1; y >= 0; --y) {
         const std::size_t rowStart = out.size();
+        const std::uint8_t* rowFlags = transparent.data() + static_cast<std::size_t>(y) * pixels.size;
         for (std::int32_t x = 0; x < pixels.size; ++x) {
-            const ColorRef color = colorAt(pixels, x, y);
-            const ColorRef written = pixelIsTransparent(entry, color) ? 0 : color;
+            const ColorRef written = rowFlags[x] != 0 ? 0 : colorAt(pixels, x, y);
             appendByte(out, blueOf(written));
             appendByte(out, greenOf(written));
             appendByte(out, redOf(written));
@@ -75,29 +76,27 @@ void appendTrueColorPixels(std::vector<std::uint8_t>& out, const IconEntry& entr
 }
 
 // One bit per pixel, 1 where the pixel is transparent, bottom row first.
-void appendMask(std::vector<std::uint8_t>& out, const IconEntry& entry, const PicturePixels& pixels)
+void appendMask(std::vector<std::uint8_t>& out, const IconEntry& entry, const std::vector<std::uint8_t>& transparent)
 {
     if (entry.transparencyOn != 1) {
         out.resize(out.size() + static_cast<std::size_t>(imageLayout(entry.size, entry.depth).maskBytes), 0);
         return;
     }
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(pixels.size));
-    for (std::int32_t y = pixels.size - 1; y >= 0; --y) {
-        for (std::int32_t x = 0; x < pixels.size; ++x)
-            bits[x] = pixelIsTransparent(entry, colorAt(pixels, x, y)) ? 1 : 0;
-        packBitRow(bits, out);
-    }
+    const auto size = static_cast<std::size_t>(entry.size);
+    for (std::size_t y = size; y-- > 0;)
+        packBitRow(std::span(transparent).subspan(y * size, size), out);
 }
 
 void appendImage(std::vector<std::uint8_t>& out, const IconEntry& entry)
 {
     const PicturePixels pixels = picturePixels(entry.scaledImage, entry.size);
+    const std::vector<std::uint8_t> transparent = transparencyFlags(entry, pixels);
     appendBitmapInfoHeader(out, entry);
     if (entry.depth == 24)
-        appendTrueColorPixels(out, entry, pixels);
+        appendTrueColorPixels(out, entry, pixels, transparent);
     else
-        appendIndexedPixels(out, entry, pixels);
-    appendMask(out, entry, pixels);
+        appendIndexedPixels(out, entry, pixels, transparent);
+    appendMask(out, entry, transparent);
 }
 
 } // namespace

@@ -19,7 +19,8 @@ void appendColorTable(std::vector<std::uint8_t>& out, const std::vector<ColorRef
 
 } // namespace
 
-void appendIndexedPixels(std::vector<std::uint8_t>& out, const IconEntry& entry, const PicturePixels& pixels)
+void appendIndexedPixels(std::vector<std::uint8_t>& out, const IconEntry& entry, const PicturePixels& pixels,
+                         const std::vector<std::uint8_t>& transparent)
 {
     std::vector<ColorRef> slots = collectPalette(entry);
     if (entry.transparencyOn == 1)
@@ -31,10 +32,10 @@ void appendIndexedPixels(std::vector<std::uint8_t>& out, const IconEntry& entry,
     const auto transparentIndex = static_cast<std::uint8_t>(paletteIndexOf(palette, 0));
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(pixels.size));
     for (std::int32_t y = pixels.size - 1; y >= 0; --y) {
+        const std::uint8_t* rowFlags = transparent.data() + static_cast<std::size_t>(y) * pixels.size;
         for (std::int32_t x = 0; x < pixels.size; ++x) {
-            const ColorRef color = colorAt(pixels, x, y);
-            indices[x] = pixelIsTransparent(entry, color) ? transparentIndex
-                                                          : static_cast<std::uint8_t>(paletteIndexOf(palette, color));
+            indices[x] = rowFlags[x] != 0 ? transparentIndex
+                                          : static_cast<std::uint8_t>(paletteIndexOf(palette, colorAt(pixels, x, y)));
         }
         packIndexRow(indices, entry.depth, out);
     }

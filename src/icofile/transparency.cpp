@@ -10,6 +10,19 @@ bool pixelIsTransparent(const IconEntry& entry, ColorRef color)
            matchesTransparentColor(color, static_cast<ColorRef>(entry.transparentColor), entry.tolerance) == 1;
 }
 
+std::vector<std::uint8_t> transparencyFlags(const IconEntry& entry, const PicturePixels& pixels)
+{
+    std::vector<std::uint8_t> flags(static_cast<std::size_t>(pixels.size) * static_cast<std::size_t>(pixels.size), 0);
+    if (entry.transparencyOn != 1)
+        return flags;
+    std::size_t pixel = 0;
+    for (std::int32_t y = 0; y < pixels.size; ++y) {
+        for (std::int32_t x = 0; x < pixels.size; ++x)
+            flags[pixel++] = pixelIsTransparent(entry, colorAt(pixels, x, y)) ? 1 : 0;
+    }
+    return flags;
+}
+
 void clearFirstTransparentSlot(std::vector<ColorRef>& palette, const IconEntry& entry)
 {
     if (std::find(palette.begin(), palette.end(), ColorRef{0}) != palette.end())

@@ -1,13 +1,20 @@
 #pragma once
 
 #include "entries/icon_entry.h"
+#include "icofile/picture_pixels.h"
 #include "platform/color_ref.h"
 
+#include <cstdint>
 #include <vector>
 
 // Whether a pixel of this colour is transparent in the written image: the
 // entry uses transparency and the colour matches its transparent colour.
 bool pixelIsTransparent(const IconEntry& entry, ColorRef color);
+
+// One flag per pixel, row by row from the top, 1 where the pixel is
+// transparent. The XOR rows and the mask both read these flags, so they
+// agree pixel for pixel and each pixel is tested once.
+std::vector<std::uint8_t> transparencyFlags(const IconEntry& entry, const PicturePixels& pixels);
 
 // Frees a slot for black in a colour table that has none, before sorting:
 // when no slot holds 0, the first slot (in collection order) whose colour is
