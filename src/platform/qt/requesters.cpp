@@ -1,0 +1,147 @@
+#include "platform/requesters.h"
+#include "platform/qt/text_codec.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+struct Script {
+    bool active = false;
+    std::deque<requesters_testing::Answer> answers;
+    std::vector<requesters_testing::Asked> asked;
+};
+
+Script& script()
+{
+    static Script state;
+    return state;
+}
+
+// Records the question and hands out the next scripted answer; a script that
+// has run dry answers like a user pressing Escape.
+requesters_testing::Answer answerFromScript(requesters_testing::Asked asked)
+{
+    script().asked.push_back(std::move(asked));
+    if (script().answers.empty())
+        return requesters_testing::Answer{};
+    requesters_testing::Answer answer = std::move(script().answers.front());
+    script().answers.pop_front();
+    return answer;
+}
+
+// "label|patterns|label|patterns" with patterns separated by ";" becomes
+// Qt's "label (pattern pattern)" filters.
+QStringList nameFilters(const std::string& filterList)
+{
+    const QStringList parts = fromWindows1252(filterList).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+// Non-native, so that the dialog is the same everywhere and tests can
+// drive it like any other widget.
+void prepareChooser(QFileDialog& chooser, const QStringList& filters, std::int32_t selectedFilter)
+{
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setNameFilters(filters);
+    if (selectedFilter >= 0 && selectedFilter < filters.size())
+        chooser.selectNameFilter(filters[selectedFilter]);
+}
+
+// The chosen path, asking again while the folder of a typed name does not
+// exist; "" when cancelled.
+std::string runChooser(QFileDialog& chooser)
+{
+    while (chooser.exec() == QDialog::Accepted) {
+        const QString chosen = chooser.selectedFiles().value(0);
+        if (!chosen.isEmpty() && QFileInfo(chosen).absoluteDir().exists())
+            return toLocalPath(chosen);
+    }
+    return {};
+}
+
+} // namespace
+
+MessageAnswer showMessageBox(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons)
+{
+    if (script().active)
+        return answerFromScript({requesters_testing::Kind::message, title, text, icon, buttons, 0}).button;
+    const QMessageBox::Icon qtIcon = icon == MessageIcon::error         ? QMessageBox::Critical
+                                     : icon == MessageIcon::information ? QMessageBox::Information
+                                                                        : QMessageBox::Warning;
+    const bool yesNo = buttons == MessageButtons::yesNo;
+    QMessageBox box(qtIcon, fromWindows1252(title), fromWindows1252(text),
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, QApplication::activeWindow());
+    if (yesNo)
+        box.setEscapeButton(QMessageBox::No);
+    const int pressed = box.exec();
+    if (!yesNo)
+        return MessageAnswer::ok;
+    return pressed == QMessageBox::Yes ? MessageAnswer::yes : MessageAnswer::no;
+}
+
+std::string chooseOpenFile(const std::string& title, const std::string& filterList)
+{
+    if (script().active)
+        return answerFromScript({requesters_testing::Kind::openFile, title, filterList, MessageIcon::error, MessageButtons::ok, 0}).path;
+    QFileDialog chooser(QApplication::activeWindow(), fromWindows1252(title));
+    chooser.setAcceptMode(QFileDialog::AcceptOpen);
+    // A typed name needs an existing folder, not an existing file.
+    chooser.setFileMode(QFileDialog::AnyFile);
+    prepareChooser(chooser, nameFilters(filterList), 0);
+    return runChooser(chooser);
+}
+
+std::string chooseSaveFile(const std::string& title, const std::string& presetName, const std::string& filterList,
+                           std::int32_t selectedFilter)
+{
+    if (script().active)
+        return answerFromScript({requesters_testing::Kind::saveFile, title, filterList, MessageIcon::error, MessageButtons::ok, 0}).path;
+    QFileDialog chooser(QApplication::activeWindow(), fromWindows1252(title));
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    // The caller asks about replacing a file itself and keeps the name as typed.
+    chooser.setOption(QFileDialog::DontConfirmOverwrite);
+    prepareChooser(chooser, nameFilters(filterList), selectedFilter);
+    if (!presetName.empty())
+        chooser.selectFile(fromLocalPath(presetName));
+    return runChooser(chooser);
+}
+
+std::int64_t chooseColor(ColorRef initial)
+{
+    if (script().active) {
+        return answerFromScript({requesters_testing::Kind::color, "", "", MessageIcon::error, MessageButtons::ok, initial}).color;
+    }
+    QColorDialog chooser(QColor(redOf(initial), greenOf(initial), blueOf(initial)), QApplication::activeWindow());
+    if (chooser.exec() != QDialog::Accepted)
+        return -1;
+    const QColor chosen = chooser.selectedColor();
+    return makeColorRef(static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
+                        static_cast<std::uint8_t>(chosen.blue()));
+}
+
+namespace requesters_testing {
+
+void script(std::deque<Answer> answers)
+{
+    ::script().active = true;
+    ::script().answers = std::move(answers);
+    ::script().asked.clear();
+}
+
+void stopScripting() { ::script() = Script{}; }
+
+const std::vector<Asked>& asked() { return ::script().asked; }
+
+} // namespace requesters_testing
