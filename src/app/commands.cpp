@@ -1,0 +1,168 @@
+#include "app/commands.h"
+
+#include "app/create_icon.h"
+#include "entries/control_refresh.h"
+#include "entries/entry_table.h"
+#include "entries/picture_loading.h"
+#include "entries/preview.h"
+#include "l10n/relabel_window.h"
+#include "l10n/string_table.h"
+#include "platform/requesters.h"
+#include "platform/window.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr std::array<std::int32_t, 6> sizeOfOption = {16, 24, 32, 48, 64, 128};
+constexpr std::array<std::int32_t, 4> depthOfOption = {1, 4, 8, 24};
+
+void chooseSize(std::int32_t size)
+{
+    currentEntry().size = size;
+    makeScaledPicture();
+    refreshEntryControls();
+}
+
+void chooseDepth(std::int32_t depth)
+{
+    currentEntry().depth = depth;
+    refreshEntryControls();
+}
+
+// The field is flipped rather than read from the box, so a click always
+// changes what the refresh shows, whatever state the box was left in.
+void toggleTransparency()
+{
+    IconEntry& entry = currentEntry();
+    if (entry.transparencyOn == 0)
+        entry.transparencyOn = 1;
+    else if (entry.transparencyOn == 1)
+        entry.transparencyOn = 0;
+    refreshEntryControls();
+}
+
+// Runs on every slider movement, so only the cheap preview refresh follows.
+void takeTolerance()
+{
+    IconEntry& entry = currentEntry();
+    entry.tolerance = sliderPosition(ToleranceSlider);
+    setControlText(ToleranceLabel, std::to_string(entry.tolerance) + localizedText(25));
+    refreshPreview();
+}
+
+void chooseTransparentColor()
+{
+    IconEntry& entry = currentEntry();
+    const std::int64_t chosen = chooseColor(static_cast<ColorRef>(entry.transparentColor));
+    if (chosen != -1)
+        entry.transparentColor = static_cast<std::int32_t>(chosen);
+    refreshEntryControls();
+}
+
+void startPicking()
+{
+    if (isValidPicture(currentEntry().scaledImage))
+        pickingMode = 1;
+}
+
+void loadImage()
+{
+    acceptLoadedPicture(requestSourcePicture());
+    makeScaledPicture();
+    refreshEntryControls();
+}
+
+void stepZoom(std::int32_t step)
+{
+    selectListIndex(ZoomCombo, selectedListIndex(ZoomCombo) + step);
+    refreshPreview();
+}
+
+void switchLanguage(std::int32_t language)
+{
+    currentLanguage = language;
+    relabelWindow();
+    refreshEntryControls();
+}
+
+void showAbout()
+{
+    showMessageBox(localizedText(49), localizedText(50), MessageIcon::information, MessageButtons::ok);
+    refreshEntryControls();
+}
+
+} // namespace
+
+void handleControlAction(std::int32_t control)
+{
+    if (control >= Size16Option && control <= Size128Option) {
+        chooseSize(sizeOfOption[static_cast<std::size_t>(control - Size16Option)]);
+        return;
+    }
+    if (control >= Depth1Option && control <= Depth24Option) {
+        chooseDepth(depthOfOption[static_cast<std::size_t>(control - Depth1Option)]);
+        return;
+    }
+    switch (control) {
+    case TransparentCheck:
+        toggleTransparency();
+        break;
+    case ToleranceSlider:
+        takeTolerance();
+        break;
+    case PaletteButton:
+        chooseTransparentColor();
+        break;
+    case PickButton:
+        startPicking();
+        break;
+    case EntryTabs:
+        refreshEntryControls();
+        break;
+    case ZoomCombo:
+        refreshPreview();
+        break;
+    default:
+        break;
+    }
+}
+
+bool runCommand(std::int32_t command)
+{
+    switch (command) {
+    case LoadImageCommand:
+        loadImage();
+        break;
+    case CreateIconCommand:
+        createIcon();
+        break;
+    case AddImageCommand:
+        addEntry();
+        break;
+    case DeleteImageCommand:
+        deleteEntry();
+        break;
+    case ZoomInCommand:
+        stepZoom(+1);
+        break;
+    case ZoomOutCommand:
+        stepZoom(-1);
+        break;
+    case QuitCommand:
+        return true;
+    case EnglishCommand:
+        switchLanguage(0);
+        break;
+    case GermanCommand:
+        switchLanguage(1);
+        break;
+    case AboutCommand:
+        showAbout();
+        break;
+    default:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,70 @@
+#include "app/create_icon.h"
+
+#include "app/command_line.h"
+#include "entries/control_refresh.h"
+#include "entries/icon_entry.h"
+#include "icofile/write_icon_file.h"
+#include "l10n/string_table.h"
+#include "platform/files.h"
+#include "platform/requesters.h"
+#include "platform/window.h"
+
+#include <string>
+
+namespace {
+
+// Tells the user about every entry without a picture, in tab order, so one
+// attempt lists all of them; true when there was none.
+bool everyEntryHoldsAPicture()
+{
+    bool complete = true;
+    for (std::int32_t tab = 0; tab < tabCount(); ++tab) {
+        const IconEntry& entry = entries[static_cast<std::size_t>(tab)];
+        if (isValidPicture(entry.sourceImage) && isValidPicture(entry.scaledImage))
+            continue;
+        showMessageBox(localizedText(41), tabLabel(tab) + localizedText(42), MessageIcon::information,
+                       MessageButtons::ok);
+        complete = false;
+    }
+    return complete;
+}
+
+// The chosen path without an ".ico" the user typed, in whatever case, since
+// the writer appends ".ico" itself; "" when the user cancelled.
+std::string askForBasePath()
+{
+    std::string path = chooseSaveFile(localizedText(37), "", localizedText(38), 0);
+    if (hasIconExtension(path))
+        path.resize(path.size() - 4);
+    return path;
+}
+
+bool mayWriteTo(const std::string& iconPath)
+{
+    if (!fileExists(iconPath))
+        return true;
+    return showMessageBox(localizedText(43), localizedText(44), MessageIcon::warning, MessageButtons::yesNo) ==
+           MessageAnswer::yes;
+}
+
+void writeIconTo(const std::string& basePath)
+{
+    // The old file is not deleted first: the writer replaces it atomically,
+    // so a failed write leaves the user's old icon as it was.
+    if (!mayWriteTo(basePath + ".ico"))
+        return;
+    if (!writeIconFile(basePath))
+        showMessageBox(localizedText(45), localizedText(46), MessageIcon::error, MessageButtons::ok);
+}
+
+} // namespace
+
+void createIcon()
+{
+    if (everyEntryHoldsAPicture()) {
+        const std::string basePath = askForBasePath();
+        if (!basePath.empty())
+            writeIconTo(basePath);
+    }
+    refreshEntryControls();
+}
