@@ -135,6 +135,10 @@ bool openMainWindow(const std::string& title, std::int32_t clientWidth, std::int
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 
+    // The layout allows about 11 pixels of text height per control line, and
+    // the size options 60 pixels for mark and caption together.
+    window->setStyleSheet(QStringLiteral("* { font-size: 11px; } QRadioButton, QCheckBox { spacing: 2px; }"));
+
     auto* client = new QWidget(window);
     client->setFixedSize(clientWidth, clientHeight);
     window->setCentralWidget(client);
@@ -290,6 +294,8 @@ void fitEntryTabsHeight()
     auto* tabs = qobject_cast<QTabBar*>(windowParts().controls[EntryTabs].data());
     if (tabs == nullptr || tabs->currentIndex() < 0)
         return;
+    // Polishing applies the window's font, which decides the tab height.
+    tabs->ensurePolished();
     const QRect tab = tabs->tabRect(tabs->currentIndex());
     tabs->resize(tabs->width(), tab.y() + tab.height() + tab.y());
 }
