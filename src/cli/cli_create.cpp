@@ -1,0 +1,73 @@
+#include "cli/cli_create.h"
+
+#include "cli/exit_status.h"
+#include "entries/color_count.h"
+#include "entries/icon_entry.h"
+#include "entries/picture_loading.h"
+#include "icofile/ico_encoder.h"
+#include "platform/files.h"
+#include "platform/picture_store.h"
+#include "platform/pictures/picture_files.h"
+
+#include <ostream>
+
+namespace {
+
+void freeScaledPictures(const std::vector<IconEntry>& icon)
+{
+    for (const IconEntry& entry : icon)
+        freePicture(entry.scaledImage);
+}
+
+// Appends one entry per size for the picture at `source`; false when a
+// scaled copy cannot be made.
+bool appendEntries(PictureHandle source, const PictureRequest& request, std::vector<IconEntry>& icon, std::ostream& errors)
+{
+    std::vector<std::int32_t> sizes = request.sizes;
+    if (sizes.empty())
+        sizes.push_back(sizeForPicture(pictureWidth(source), pictureHeight(source)));
+    for (const std::int32_t size : sizes) {
+        const PictureHandle scaled = makeScaledCopy(source, size);
+        if (!isValidPicture(scaled)) {
+            errors << "Image could not be scaled to " << size << " pixels: " << request.path << '\n';
+            return false;
+        }
+        const std::int32_t depth = raisedDepth(request.depth, requiredDepthOf(scaled, size));
+        if (depth != request.depth)
+            errors << "Depth raised from " << request.depth << " to " << depth << " bits: the " << size << "x" << size
+                   << " image of " << request.path << " has too many colours.\n";
+        // The writer reads only the scaled picture; the source is freed once
+        // all its sizes are made, so big pictures do not pile up.
+        icon.push_back(IconEntry{NoPicture, scaled, size, depth, request.transparencyOn ? 1 : 0,
+                                 static_cast<std::int32_t>(request.transparentColor), request.tolerance});
+    }
+    return true;
+}
+
+} // namespace
+
+int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pictures, std::ostream& errors)
+{
+    std::vector<IconEntry> icon;
+    for (const PictureRequest& request : pictures) {
+        const PictureHandle source = loadPictureFile(request.path);
+        if (!isValidPicture(source)) {
+            errors << "Image could not be loaded: " << request.path << '\n';
+            freeScaledPictures(icon);
+            return ExitFailure;
+        }
+        const bool made = appendEntries(source, request, icon, errors);
+        freePicture(source);
+        if (!made) {
+            freeScaledPictures(icon);
+            return ExitFailure;
+        }
+    }
+    const std::vector<std::uint8_t> bytes = encodeIcon(icon);
+    freeScaledPictures(icon);
+    if (bytes.empty() || !replaceFileAtomically(iconPath, bytes)) {
+        errors << "Icon could not be written: " << iconPath << '\n';
+        return ExitFailure;
+    }
+    return ExitSuccess;
+}

@@ -1,0 +1,218 @@
+#include "cli_test_support.h"
+#include "icofile/ico_inspect.h"
+#include "support/temp_folder.h"
+#include "support/write_failures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const ColorRef red = makeColorRef(255, 0, 0);
+const ColorRef blue = makeColorRef(0, 0, 255);
+const ColorRef white = makeColorRef(255, 255, 255);
+
+// Pictures every run can use, made once per test in its own folder.
+class CliRunTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // 1024 distinct colours: only 24 bits hold them.
+        writeRgbPng(folder.file("logo.png"), 256, 256, [](std::int32_t x, std::int32_t y) {
+            return makeColorRef(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 128);
+        });
+        writeRgbPng(folder.file("black-white-48.png"), 48, 48,
+                    [](std::int32_t x, std::int32_t) { return x < 24 ? ColorRef{0} : white; });
+        writeRgbPng(folder.file("three-colours-16.png"), 16, 16, [](std::int32_t x, std::int32_t) {
+            return x < 5 ? red : x < 10 ? blue : white;
+        });
+        writeRgbPng(folder.file("red-blue-16.png"), 16, 16,
+                    [](std::int32_t x, std::int32_t) { return x < 8 ? red : blue; });
+        writeFileBytes(folder.file("not-a-picture.png"), {'h', 'e', 'l', 'l', 'o'});
+    }
+
+    std::vector<std::uint8_t> output() const { return readFileBytes(folder.file("out.ico")); }
+    bool outputExists() const { return std::filesystem::exists(folder.path() / "out.ico"); }
+
+    TempFolder folder;
+};
+
+struct ImageShape {
+    std::int32_t size;
+    std::int32_t bitsPerPixel;
+    std::int64_t maskedPixels;
+    bool operator==(const ImageShape&) const = default;
+};
+
+void PrintTo(const ImageShape& shape, std::ostream* out)
+{
+    *out << shape.size << "px/" << shape.bitsPerPixel << "bit/" << shape.maskedPixels << " masked";
+}
+
+std::vector<ImageShape> shapesOf(const std::vector<std::uint8_t>& icon)
+{
+    std::vector<ImageShape> shapes;
+    const IcoInspection inspection = inspectIcon(icon);
+    EXPECT_EQ(inspection.error, IcoInspectError::none);
+    for (const IcoImageFacts& facts : inspection.images) {
+        EXPECT_EQ(facts.width, facts.height);
+        shapes.push_back({facts.width, facts.bitsPerPixel, facts.maskedPixels});
+    }
+    return shapes;
+}
+
+TEST_F(CliRunTest, CreateWritesOneImagePerPictureAndSize)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<ImageShape> images;
+        const char* notice; // expected on stderr, or nullptr for silence
+    };
+    const std::vector<Case> cases = {
+        {"one picture to five sizes",
+         {"--size", "128,64,48,32,16", "logo.png"},
+         {{128, 24, 0}, {64, 24, 0}, {48, 24, 0}, {32, 24, 0}, {16, 24, 0}},
+         nullptr},
+        {"sizes follow the picture by default", {"black-white-48.png", "logo.png"}, {{48, 24, 0}, {32, 24, 0}}, nullptr},
+        {"options carry over until changed",
+         {"--size", "16", "--depth", "4", "three-colours-16.png", "black-white-48.png", "--size", "24,32", "--depth", "1",
+          "black-white-48.png"},
+         {{16, 4, 0}, {16, 4, 0}, {24, 1, 0}, {32, 1, 0}},
+         nullptr},
+        {"depth raised to fit three colours",
+         {"--depth", "1", "three-colours-16.png"},
+         {{16, 4, 0}},
+         "Depth raised from 1 to 4 bits: the 16x16 image of three-colours-16.png has too many colours."},
+        {"depth raised only for the size whose colours need it",
+         {"--depth", "8", "--size", "16,32", "logo.png"},
+         {{16, 8, 0}, {32, 24, 0}},
+         "Depth raised from 8 to 24 bits: the 32x32 image of logo.png"},
+        {"transparency on, then off again",
+         {"--transparent", "FF0000", "red-blue-16.png", "--opaque", "red-blue-16.png"},
+         {{16, 24, 128}, {16, 24, 0}},
+         nullptr},
+        {"tolerance carries over to a later colour",
+         {"--tolerance", "100", "--transparent", "#0000ff", "--depth", "1", "red-blue-16.png", "--tolerance", "0",
+          "red-blue-16.png"},
+         {{16, 1, 256}, {16, 1, 128}},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder.path() / "out.ico");
+        std::vector<std::string> arguments = {"create", "out.ico"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CliRun run = runCli(folder.path(), arguments);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.out, "");
+        if (c.notice) {
+            EXPECT_NE(run.errors.find(c.notice), std::string::npos) << run.errors;
+        } else {
+            EXPECT_EQ(run.errors, "");
+        }
+        EXPECT_EQ(shapesOf(output()), c.images);
+    }
+}
+
+TEST_F(CliRunTest, FailuresLeaveAnExistingIconAlone)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    };
+    std::vector<std::string> tooMany = {"create", "out.ico", "--size", "16,16,16,16,16"};
+    tooMany.insert(tooMany.end(), 52, "logo.png");
+    const std::vector<Case> cases = {
+        {"missing picture", {"create", "out.ico", "logo.png", "missing.png"}, 1, "Image could not be loaded: missing.png\n"},
+        {"not a picture", {"create", "out.ico", "not-a-picture.png"}, 1, "Image could not be loaded: not-a-picture.png\n"},
+        {"unknown option", {"create", "out.ico", "--colour", "ff0000", "logo.png"}, 2, "unknown option '--colour'"},
+        {"bad number", {"create", "out.ico", "--tolerance", "1O", "logo.png"}, 2, "bad tolerance '1O'"},
+        {"more than 255 images", tooMany, 2, "at most 255 images, these options make 260"},
+        {"no command", {}, 2, "no command given"},
+    };
+    const std::vector<std::uint8_t> oldIcon = {'o', 'l', 'd'};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(folder.file("out.ico"), oldIcon);
+        const CliRun run = runCli(folder.path(), c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        if (c.status == 2) {
+            EXPECT_NE(run.errors.find("--help"), std::string::npos) << "a usage error points to the help";
+        }
+        EXPECT_EQ(output(), oldIcon);
+    }
+}
+
+TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
+{
+    const CliRun noFolder = runCli(folder.path(), {"create", "no/such/folder/out.ico", "logo.png"});
+    EXPECT_EQ(noFolder.status, 1);
+    EXPECT_EQ(noFolder.errors, "Icon could not be written: no/such/folder/out.ico\n");
+
+    const std::vector<std::uint8_t> oldIcon(100, 7);
+    writeFileBytes(folder.file("out.ico"), oldIcon);
+    CliRun diskFull;
+    {
+        // A 32 x 32 icon at 24 bits takes more than 3000 bytes.
+        FileSizeLimit fullDisk(1000);
+        diskFull = runCli(folder.path(), {"create", "out.ico", "logo.png"});
+    }
+    EXPECT_EQ(diskFull.status, 1);
+    EXPECT_EQ(diskFull.errors, "Icon could not be written: out.ico\n");
+    EXPECT_EQ(output(), oldIcon);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 6) << "no temporary file stays behind";
+}
+
+TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
+{
+    ASSERT_EQ(runCli(folder.path(), {"create", "out.ico", "--size", "48", "--transparent", "ffffff", "black-white-48.png",
+                                     "--size", "16", "--depth", "4", "red-blue-16.png"})
+                  .status,
+              0);
+    const CliRun info = runCli(folder.path(), {"info", "out.ico"});
+    EXPECT_EQ(info.status, 0) << info.errors;
+    EXPECT_EQ(info.errors, "");
+    // 48 x 48 at 24 bits: 40 + 3 * 48 * 48 + 384 bytes; 16 x 16 at 4 bits: 40 + 64 + 128 + 64.
+    EXPECT_EQ(info.out, "out.ico: 2 images\n"
+                        "index  width  height  bits  colours    bytes    offset  transparent\n"
+                        "    0     48      48    24        0     7336        38  1152\n"
+                        "    1     16      16     4       16      296      7374  0\n");
+
+    std::vector<std::uint8_t> cut = output();
+    cut.resize(cut.size() - 1);
+    writeFileBytes(folder.file("cut.ico"), cut);
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"cut.ico", "cut.ico is damaged: image 1 reaches past the end of the file.\n"},
+             {"logo.png", "logo.png is not an icon file.\n"},
+             {"missing.ico", "File could not be read: missing.ico\n"},
+         }) {
+        SCOPED_TRACE(c.file);
+        const CliRun refused = runCli(folder.path(), {"info", c.file});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.errors, c.message);
+    }
+}
+
+TEST_F(CliRunTest, HelpAndVersion)
+{
+    const CliRun help = runCli(folder.path(), {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("pixmint-cli create OUTPUT.ico"), std::string::npos);
+    const CliRun version = runCli(folder.path(), {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "pixmint-cli " PIXMINT_VERSION "\n");
+}
+
+} // namespace

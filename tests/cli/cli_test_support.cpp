@@ -1,0 +1,67 @@
+#include "cli_test_support.h"
+
+#include "support/temp_folder.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+extern char** environ;
+
+void writeRgbPng(const std::string& path, std::int32_t width, std::int32_t height,
+                 const std::function<ColorRef(std::int32_t x, std::int32_t y)>& colorAt)
+{
+    std::vector<std::uint8_t> rgb;
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+            const ColorRef color = colorAt(x, y);
+            rgb.insert(rgb.end(), {redOf(color), greenOf(color), blueOf(color)});
+        }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0)
+        std::abort();
+}
+
+CliRun runCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments)
+{
+    // The streams go to files beside the test's own; a pipe could fill up
+    // and stall the child.
+    TempFolder streams;
+    const std::string outPath = streams.file("stdout");
+    const std::string errorsPath = streams.file("stderr");
+
+    std::vector<std::string> line = {PIXMINT_CLI_PATH};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : line)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    CliRun run;
+    pid_t child = 0;
+    int waitStatus = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0 && waitpid(child, &waitStatus, 0) == child
+        && WIFEXITED(waitStatus))
+        run.status = WEXITSTATUS(waitStatus);
+    posix_spawn_file_actions_destroy(&actions);
+
+    const auto text = [](const std::string& path) {
+        const std::vector<std::uint8_t> bytes = readFileBytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    run.out = text(outPath);
+    run.errors = text(errorsPath);
+    return run;
+}
