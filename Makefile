@@ -28,3 +28,13 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# Fuzzes the picture loaders for about a minute; crashers land in tests/data/crashers/.
+FUZZ_BUILD ?= fuzz-build
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMINT_FUZZ=ON -DPIXMINT_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) --target load_picture_fuzzer -j $(JOBS)
+	mkdir -p $(FUZZ_BUILD)/corpus tests/data/crashers
+	$(FUZZ_BUILD)/bin/load_picture_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+		-artifact_prefix=tests/data/crashers/ $(FUZZ_BUILD)/corpus fuzz/seeds

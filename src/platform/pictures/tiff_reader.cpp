@@ -23,8 +23,10 @@ struct MemoryFile {
 tmsize_t readMemory(thandle_t handle, void* out, tmsize_t count)
 {
     auto* file = static_cast<MemoryFile*>(handle);
-    if (count < 0 || file->position > file->bytes.size())
-        return -1;
+    // A seek may go past the end; reading there reads nothing. libtiff adds
+    // the result to its buffer offset, so it must never be negative.
+    if (count <= 0 || file->position >= file->bytes.size())
+        return 0;
     const toff_t available = file->bytes.size() - file->position;
     const auto taken = static_cast<std::size_t>(std::min<toff_t>(available, static_cast<toff_t>(count)));
     std::memcpy(out, file->bytes.data() + file->position, taken);

@@ -154,6 +154,41 @@ std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, con
     return file;
 }
 
+std::vector<std::uint8_t> writeJpegWithManyScans(std::int32_t width, std::int32_t height)
+{
+    std::vector<jpeg_scan_info> scans;
+    scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+    for (int refinement = 0; refinement < 2; ++refinement)
+        for (int component = 0; component < 3; ++component)
+            for (int coefficient = 1; coefficient < 64; ++coefficient)
+                scans.push_back({1, {component, 0, 0, 0}, coefficient, coefficient, refinement, 1 - refinement});
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    info.scan_info = scans.data();
+    info.num_scans = static_cast<int>(scans.size());
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3, 0x80);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW pointer = row.data();
+        jpeg_write_scanlines(&info, &pointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> file(buffer, buffer + size);
+    std::free(buffer);
+    return file;
+}
+
 void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,
                std::uint16_t compression, bool withAlpha)
 {

@@ -41,6 +41,10 @@ enum class JpegKind { rgb, grey, cmyk, progressive };
 std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, const PixelPattern& pixels,
                                     JpegKind kind = JpegKind::rgb, int quality = 100);
 
+// A valid progressive JPEG split into 379 scans: the DC scan, then every
+// AC coefficient of every component in two successive-approximation scans.
+std::vector<std::uint8_t> writeJpegWithManyScans(std::int32_t width, std::int32_t height);
+
 // TIFF with the given compression code (1 none, 5 LZW, 8 Adobe Deflate,
 // 32946 Deflate), RGB or RGBA, written to a file.
 void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,
