@@ -24,5 +24,6 @@ PictureHandle makeScaledPicture();
 // of 16, 24, 32, 48, 64 or 128 pixels, otherwise 32.
 std::int32_t sizeForPicture(std::int32_t width, std::int32_t height);
 // A copy of `source` resampled (smooth) to size x size, stretched or
-// squeezed as needed; NoPicture when copying or resizing fails.
+// squeezed as needed (an exact copy when it already has that size);
+// NoPicture when memory is short.
 PictureHandle makeScaledCopy(PictureHandle source, std::int32_t size);

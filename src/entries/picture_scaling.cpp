@@ -12,12 +12,5 @@ std::int32_t sizeForPicture(std::int32_t width, std::int32_t height)
 
 PictureHandle makeScaledCopy(PictureHandle source, std::int32_t size)
 {
-    const PictureHandle copy = copyPicture(source);
-    if (copy == NoPicture)
-        return NoPicture;
-    if (!resizePicture(copy, size, size, ResizeMode::smooth)) {
-        freePicture(copy);
-        return NoPicture;
-    }
-    return copy;
+    return resizedCopy(source, size, size, ResizeMode::smooth);
 }

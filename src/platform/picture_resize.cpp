@@ -140,6 +140,26 @@ void resample(const std::vector<std::uint8_t>& source, std::int32_t sourceWidth,
 
 } // namespace
 
+namespace {
+
+// The source resampled into a new raster; false when memory is short.
+bool resampleInto(const PictureRaster& source, std::int32_t width, std::int32_t height, ResizeMode mode,
+                  PictureRaster& resized)
+{
+    try {
+        if (!resized.allocate(width, height, !source.alpha.empty()))
+            return false;
+        resample(source.rgb, source.width, source.height, 3, width, height, mode, resized.rgb);
+        if (!source.alpha.empty())
+            resample(source.alpha, source.width, source.height, 1, width, height, mode, resized.alpha);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+} // namespace
+
 bool resizePicture(PictureHandle picture, std::int32_t width, std::int32_t height, ResizeMode mode)
 {
     PictureRaster* raster = findPicture(picture);
@@ -147,16 +167,22 @@ bool resizePicture(PictureHandle picture, std::int32_t width, std::int32_t heigh
         return false;
     if (raster->width == width && raster->height == height)
         return true;
-    try {
-        PictureRaster resized;
-        if (!resized.allocate(width, height, !raster->alpha.empty()))
-            return false;
-        resample(raster->rgb, raster->width, raster->height, 3, width, height, mode, resized.rgb);
-        if (!raster->alpha.empty())
-            resample(raster->alpha, raster->width, raster->height, 1, width, height, mode, resized.alpha);
-        *raster = std::move(resized);
-        return true;
-    } catch (const std::bad_alloc&) {
+    PictureRaster resized;
+    if (!resampleInto(*raster, width, height, mode, resized))
         return false;
-    }
+    *raster = std::move(resized);
+    return true;
+}
+
+PictureHandle resizedCopy(PictureHandle picture, std::int32_t width, std::int32_t height, ResizeMode mode)
+{
+    const PictureRaster* raster = findPicture(picture);
+    if (raster == nullptr || width <= 0 || height <= 0)
+        return NoPicture;
+    if (raster->width == width && raster->height == height)
+        return copyPicture(picture);
+    PictureRaster resized;
+    if (!resampleInto(*raster, width, height, mode, resized))
+        return NoPicture;
+    return adoptPicture(std::move(resized));
 }

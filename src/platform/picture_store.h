@@ -38,5 +38,8 @@ const std::uint8_t* pictureAlphaData(PictureHandle picture);
 PictureHandle copyPicture(PictureHandle picture);
 // Resamples in place; a picture already of the requested size is untouched.
 bool resizePicture(PictureHandle picture, std::int32_t width, std::int32_t height, ResizeMode mode);
+// The same as copying and then resizing the copy, without the full-size
+// copy in between; NoPicture on failure.
+PictureHandle resizedCopy(PictureHandle picture, std::int32_t width, std::int32_t height, ResizeMode mode);
 void freePicture(PictureHandle picture);
 void freeAllPictures();

@@ -157,3 +157,28 @@ TEST(SmoothResize, AlphaIsResampledBesideTheColours)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ResizedCopy, EqualsCopyThenResizeAndLeavesTheSourceAlone)
+{
+    const PictureHandle source = makePatterned(37, 23, true);
+    const PictureRaster original = *findPicture(source);
+    for (const ResizeMode mode : {ResizeMode::smooth, ResizeMode::raw})
+        for (const auto& [width, height] : {std::pair{16, 16}, std::pair{37, 23}, std::pair{80, 10}}) {
+            SCOPED_TRACE(testing::Message() << width << "x" << height);
+            const PictureHandle direct = resizedCopy(source, width, height, mode);
+            const PictureHandle viaCopy = copyPicture(source);
+            ASSERT_TRUE(resizePicture(viaCopy, width, height, mode));
+            ASSERT_NE(direct, source);
+            EXPECT_EQ(findPicture(direct)->rgb, findPicture(viaCopy)->rgb);
+            EXPECT_EQ(findPicture(direct)->alpha, findPicture(viaCopy)->alpha);
+            freePicture(direct);
+            freePicture(viaCopy);
+        }
+    EXPECT_EQ(findPicture(source)->rgb, original.rgb);
+    EXPECT_EQ(resizedCopy(source, 0, 4, ResizeMode::smooth), NoPicture);
+    freePicture(source);
+}
+
+} // namespace
