@@ -32,15 +32,15 @@ constexpr std::array<DepthOption, 4> depthOptions{{
 
 // The controls that only mean something while a transparent colour is used.
 constexpr std::array<Control, 9> transparencyControls{
-    ColorSwatch,      ColorLabel,  ToleranceSlider, ToleranceLabel,  ChooseColorLabel,
-    PaletteButton, PaletteButtonLabel, PickButton, PickButtonLabel,
+    ColorSwatch,   ColorLabel,         ToleranceSlider, ToleranceLabel,  ChooseColorLabel,
+    PaletteButton, PaletteButtonLabel, PickButton,      PickButtonLabel,
 };
 
 void showSize(std::int32_t size)
 {
-    for (const SizeOption& entry : sizeOptions) {
-        if (entry.size == size) {
-            setControlChecked(entry.option, true);
+    for (const SizeOption& option : sizeOptions) {
+        if (option.size == size) {
+            setControlChecked(option.option, true);
             fillZoomList(size);
         }
     }
@@ -71,10 +71,15 @@ void showTransparency(const IconEntry& entry)
     }
     showPicture(ColorSwatch, paintColorSwatch(static_cast<ColorRef>(entry.transparentColor)));
     setSliderPosition(ToleranceSlider, entry.tolerance);
-    setControlText(ToleranceLabel, std::to_string(entry.tolerance) + localizedText(ToleranceSuffixText));
+    setControlText(ToleranceLabel, toleranceLabelText(entry.tolerance));
 }
 
 } // namespace
+
+std::string toleranceLabelText(std::int32_t tolerance)
+{
+    return std::to_string(tolerance) + localizedText(ToleranceSuffixText);
+}
 
 void refreshEntryControls()
 {

@@ -2,6 +2,7 @@
 
 #include "platform/picture_store.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
