@@ -48,6 +48,10 @@ void afterEvent(const WindowEvent& event)
 
 void runEventLoop()
 {
+    // Our window queues only user actions, not the painting that follows
+    // showing it, so the shown window gets its command states here rather
+    // than waiting for the first action.
+    afterEvent(WindowEvent{});
     bool quit = false;
     while (!quit) {
         const WindowEvent event = waitEvent();

@@ -1,0 +1,142 @@
+#include "app_session.h"
+#include "entries/entry_table.h"
+#include "platform/qt/window_access.h"
+#include "platform/window.h"
+#include "support/write_failures.h"
+
+#include <QTabBar>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using requesters_testing::Answer;
+using requesters_testing::Kind;
+
+class CreateIconTest : public AppSession {
+protected:
+    void loadPictureIntoCurrentEntry() { loadIntoCurrentEntry(writePicture("source.png", 16, 16, distinctColor)); }
+
+    std::vector<std::string> filesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& file : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(file.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static bool isIconFile(const std::vector<std::uint8_t>& bytes)
+    {
+        return bytes.size() > 22 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0;
+    }
+
+    // An earlier icon at the target, to be kept or replaced.
+    std::string placeOldIcon(const std::string& name)
+    {
+        const std::string path = folder.file(name);
+        writeFileBytes(path, oldIcon);
+        return path;
+    }
+
+    const std::vector<std::uint8_t> oldIcon = {'o', 'l', 'd'};
+};
+
+TEST_F(CreateIconTest, ReportsEveryEntryWithoutAPictureInTabOrderAndAsksForNoFile)
+{
+    choose(AddImageCommand);
+    choose(AddImageCommand);
+    auto* tabs = qobject_cast<QTabBar*>(controlWidget(EntryTabs));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    pump();
+    ASSERT_EQ(selectedTab(), 1);
+    loadPictureIntoCurrentEntry();
+
+    answerRequesters({{}, {}, pathAnswer(folder.file("out"))});
+    choose(CreateIconCommand);
+
+    const auto messages = askedOf(Kind::message);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, "Image 1 doesn't hold an image.");
+    EXPECT_EQ(messages[1].text, "Image 3 doesn't hold an image.");
+    EXPECT_EQ(messages[0].title, "Info");
+    EXPECT_EQ(messages[0].icon, MessageIcon::information);
+    EXPECT_TRUE(askedOf(Kind::saveFile).empty());
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"source.png"});
+}
+
+TEST_F(CreateIconTest, AsksWithTheIconChooserAndAlwaysWritesALowerCaseIcoName)
+{
+    loadPictureIntoCurrentEntry();
+    struct NameCase {
+        const char* typed;
+        const char* written;
+    };
+    const NameCase cases[] = {{"out", "out.ico"}, {"out.ICO", "out.ico"}, {"out.png", "out.png.ico"}};
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        answerRequesters({pathAnswer(folder.file(c.typed))});
+        choose(CreateIconCommand);
+
+        const auto asked = askedOf(Kind::saveFile);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].title, "Icon save as ...");
+        EXPECT_EQ(asked[0].text, "Windows Icon (*.ico)|*.ico");
+        EXPECT_TRUE(messageTexts().empty());
+        EXPECT_EQ(filesInFolder(), (std::vector<std::string>{c.written, "source.png"}));
+        EXPECT_TRUE(isIconFile(readFileBytes(folder.file(c.written))));
+        std::filesystem::remove(folder.file(c.written));
+    }
+}
+
+TEST_F(CreateIconTest, CancellingTheChooserWritesNothing)
+{
+    loadPictureIntoCurrentEntry();
+    answerRequesters({pathAnswer("")});
+    choose(CreateIconCommand);
+    EXPECT_EQ(askedOf(Kind::saveFile).size(), 1u);
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"source.png"});
+}
+
+TEST_F(CreateIconTest, AnExistingIconIsReplacedOnlyAfterYes)
+{
+    loadPictureIntoCurrentEntry();
+    const std::string target = placeOldIcon("out.ico");
+
+    answerRequesters({pathAnswer(folder.file("out")), buttonAnswer(MessageAnswer::no)});
+    choose(CreateIconCommand);
+    const auto question = askedOf(Kind::message);
+    ASSERT_EQ(question.size(), 1u);
+    EXPECT_EQ(question[0].text, "The file you specified already exists.\nDo you want to overwrite it?");
+    EXPECT_EQ(question[0].icon, MessageIcon::warning);
+    EXPECT_EQ(question[0].buttons, MessageButtons::yesNo);
+    EXPECT_EQ(readFileBytes(target), oldIcon) << "No keeps the old file";
+
+    answerRequesters({pathAnswer(folder.file("out.ico")), buttonAnswer(MessageAnswer::yes)});
+    choose(CreateIconCommand);
+    EXPECT_EQ(messageTexts().size(), 1u) << "only the question, no failure";
+    EXPECT_TRUE(isIconFile(readFileBytes(target))) << "Yes replaces it";
+}
+
+TEST_F(CreateIconTest, AFailedWriteReportsAndKeepsTheOldIcon)
+{
+    loadPictureIntoCurrentEntry();
+    const std::string target = placeOldIcon("out.ico");
+    {
+        ReadOnlyFolder readOnly(folder.path());
+        answerRequesters({pathAnswer(folder.file("out")), buttonAnswer(MessageAnswer::yes), {}});
+        choose(CreateIconCommand);
+    }
+    const auto messages = askedOf(Kind::message);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].title, "Error");
+    EXPECT_EQ(messages[1].text, "Icon could not be created.");
+    EXPECT_EQ(messages[1].icon, MessageIcon::error);
+    EXPECT_EQ(readFileBytes(target), oldIcon);
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"out.ico", "source.png"}));
+}
+
+} // namespace

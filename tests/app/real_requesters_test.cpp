@@ -1,0 +1,121 @@
+#include "app_session.h"
+#include "entries/entry_table.h"
+#include "platform/window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// The requesters as the user meets them: real Qt dialogs, answered from a
+// timer once the dialog is up, since each blocks the program until closed.
+class RealRequestersTest : public AppSession {
+protected:
+    void SetUp() override
+    {
+        AppSession::SetUp();
+        requesters_testing::stopScripting();
+    }
+
+    // Runs `answer` on the next modal dialog of type Dialog; fails the test
+    // if none appears within a few seconds.
+    template <typename Dialog>
+    void answerNextDialog(std::function<void(Dialog*)> answer, int triesLeft = 500)
+    {
+        QTimer::singleShot(10, [this, answer, triesLeft] {
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+                answer(dialog);
+                return;
+            }
+            if (triesLeft == 0) {
+                ADD_FAILURE() << "no dialog appeared";
+                return;
+            }
+            answerNextDialog<Dialog>(answer, triesLeft - 1);
+        });
+    }
+};
+
+TEST_F(RealRequestersTest, MessageBoxAsksBeforeOverwritingAndNoKeepsTheFile)
+{
+    loadIntoCurrentEntry(writePicture("source.png", 16, 16, distinctColor));
+    const std::vector<std::uint8_t> oldIcon = {'o', 'l', 'd'};
+    writeFileBytes(folder.file("out.ico"), oldIcon);
+
+    answerNextDialog<QFileDialog>([this](QFileDialog* chooser) {
+        chooser->selectFile(QString::fromStdString(folder.file("out")));
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    QString shownText;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    answerNextDialog<QMessageBox>([&](QMessageBox* box) {
+        shownText = box->text();
+        shownIcon = box->icon();
+        box->button(QMessageBox::No)->click();
+    });
+    choose(CreateIconCommand);
+
+    EXPECT_EQ(shownText.toStdString(), "The file you specified already exists.\nDo you want to overwrite it?");
+    EXPECT_EQ(shownIcon, QMessageBox::Warning);
+    EXPECT_EQ(readFileBytes(folder.file("out.ico")), oldIcon);
+}
+
+TEST_F(RealRequestersTest, SaveChooserWritesTheNameTheUserTyped)
+{
+    loadIntoCurrentEntry(writePicture("source.png", 16, 16, distinctColor));
+    QString title;
+    answerNextDialog<QFileDialog>([&](QFileDialog* chooser) {
+        title = chooser->windowTitle();
+        chooser->selectFile(QString::fromStdString(folder.file("typed name.ICO")));
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    choose(CreateIconCommand);
+
+    EXPECT_EQ(title.toStdString(), "Icon save as ...");
+    EXPECT_TRUE(std::filesystem::exists(folder.file("typed name.ico")));
+}
+
+TEST_F(RealRequestersTest, ColorChooserOpensAtTheEntryColourAndStoresTheChoice)
+{
+    clickControl(TransparentCheck); // the palette button works only with transparency on
+    currentEntry().transparentColor = static_cast<std::int32_t>(makeColorRef(200, 100, 50));
+    QColor shownAtStart;
+    answerNextDialog<QColorDialog>([&](QColorDialog* chooser) {
+        shownAtStart = chooser->currentColor();
+        chooser->setCurrentColor(QColor(10, 20, 30));
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    clickControl(PaletteButton);
+
+    EXPECT_EQ(shownAtStart, QColor(200, 100, 50));
+    EXPECT_EQ(static_cast<ColorRef>(currentEntry().transparentColor), makeColorRef(10, 20, 30));
+
+    answerNextDialog<QColorDialog>([](QColorDialog* chooser) {
+        chooser->setCurrentColor(QColor(90, 90, 90));
+        chooser->reject();
+    });
+    clickControl(PaletteButton);
+    EXPECT_EQ(static_cast<ColorRef>(currentEntry().transparentColor), makeColorRef(10, 20, 30));
+}
+
+TEST_F(RealRequestersTest, AboutBoxIsAnInformationBox)
+{
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answerNextDialog<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        icon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+    });
+    choose(AboutCommand);
+    EXPECT_EQ(title.toStdString(), "About Pixmint 2.0");
+    EXPECT_EQ(icon, QMessageBox::Information);
+}
+
+} // namespace
