@@ -12,6 +12,9 @@ here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Matters only for a sanitizer build of the program.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 # A copy of the executable keeps Settings.ini out of the build folder.
 cp "$program" "$work/pixmint"
 mkdir "$work/pictures folder"
