@@ -11,7 +11,6 @@
 #include "platform/window.h"
 
 #include <array>
-#include <string>
 
 namespace {
 
@@ -48,7 +47,7 @@ void takeTolerance()
 {
     IconEntry& entry = currentEntry();
     entry.tolerance = sliderPosition(ToleranceSlider);
-    setControlText(ToleranceLabel, std::to_string(entry.tolerance) + localizedText(25));
+    setControlText(ToleranceLabel, toleranceLabelText(entry.tolerance));
     refreshPreview();
 }
 
