@@ -24,7 +24,7 @@ public:
         return true;
     }
 
-    bool skip(std::uint64_t count) { return !take(count).empty() || count == 0; }
+    bool skip(std::uint64_t count) { return count == 0 ? ok() : !take(count).empty(); }
 
     // The next `count` bytes, or an empty span (and failure) when fewer remain.
     std::span<const std::uint8_t> take(std::uint64_t count)

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::size_t IconDirSize = 6;
-constexpr std::size_t IconDirEntrySize = 16;
 constexpr std::uint32_t BitmapInfoHeaderSize = 40;
 
 // The bytes of the first image, checked to lie inside the file.
@@ -22,7 +20,6 @@ bool findFirstImage(std::span<const std::uint8_t> file, std::span<const std::uin
     const std::uint16_t count = directory.u16();
     if (!directory.ok() || reserved != 0 || type != 1 || count == 0)
         return false;
-    static_assert(IconDirSize == 6 && IconDirEntrySize == 16);
     directory.skip(8); // width, height, colour count, reserved, planes, bit count
     const std::uint32_t bytesInRes = directory.u32();
     const std::uint32_t imageOffset = directory.u32();

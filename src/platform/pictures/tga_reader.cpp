@@ -40,7 +40,6 @@ bool readHeader(ByteReader& reader, TgaHeader& header)
     header.height = reader.u16();
     header.pixelBits = reader.u8();
     header.descriptor = reader.u8();
-    static_assert(TgaHeaderSize == 18);
     const std::uint64_t colorMapBytes =
         header.colorMapType == 1 ? std::uint64_t{header.colorMapLength} * ((header.colorMapEntryBits + 7u) / 8) : 0;
     // The image ID and a colour map (which true-colour pixels do not use) come
