@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/picture_store.h"
+#include "platform/large_buffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +14,8 @@
 struct PictureRaster {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<std::uint8_t> rgb;
-    std::vector<std::uint8_t> alpha;
+    LargeBuffer rgb;
+    LargeBuffer alpha;
 
     std::size_t pixelCount() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
     bool contains(std::int32_t x, std::int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }

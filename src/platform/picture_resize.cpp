@@ -125,9 +125,9 @@ void resampleNearest(const std::uint8_t* source, std::int32_t sourceWidth, std::
     }
 }
 
-void resample(const std::vector<std::uint8_t>& source, std::int32_t sourceWidth, std::int32_t sourceHeight,
+void resample(const LargeBuffer& source, std::int32_t sourceWidth, std::int32_t sourceHeight,
               std::int32_t channels, std::int32_t width, std::int32_t height, ResizeMode mode,
-              std::vector<std::uint8_t>& destination)
+              LargeBuffer& destination)
 {
     if (mode == ResizeMode::raw) {
         resampleNearest(source.data(), sourceWidth, sourceHeight, channels, width, height, destination.data());

@@ -1,4 +1,5 @@
 #include "platform/pictures/picture_files.h"
+#include "platform/large_buffer.h"
 #include "platform/pictures/picture_readers.h"
 
 #include <array>
@@ -28,7 +29,7 @@ bool decodersRegistered = false;
 // pixel budget needs more, even stored uncompressed at 32 bits.
 constexpr long long MaximumFileBytes = 1LL << 30;
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+bool readWholeFile(const std::string& path, LargeBuffer& bytes)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
@@ -68,7 +69,7 @@ PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file)
 
 PictureHandle loadPictureFile(const std::string& path)
 {
-    std::vector<std::uint8_t> bytes;
+    LargeBuffer bytes;
     if (!readWholeFile(path, bytes))
         return FailedPicture;
     return loadPictureFromMemory(bytes);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <sys/mman.h>
+#include <cstdint>
+#include <vector>
+
+// Memory for picture files and rasters. A photo is tens of megabytes, and
+// faulting that in 4 KiB pages costs more than decoding it; large buffers are
+// therefore mapped on their own, aligned to 2 MiB and offered to the kernel
+// for transparent huge pages. Small buffers come from the ordinary heap.
+template <class T>
+struct LargeBufferAllocator {
+    using value_type = T;
+
+    static constexpr std::size_t HugePage = std::size_t{2} << 20;
+    static constexpr std::size_t MappedFrom = 2 * HugePage;
+
+    LargeBufferAllocator() = default;
+    template <class U>
+    LargeBufferAllocator(const LargeBufferAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t count)
+    {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < MappedFrom)
+            return static_cast<T*>(::operator new(bytes));
+        const std::size_t mapped = roundedUp(bytes);
+        // Over-map by one huge page so an aligned start can be cut out.
+        void* region = mmap(nullptr, mapped + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (region == MAP_FAILED)
+            throw std::bad_alloc();
+        auto* start = static_cast<char*>(region);
+        auto* aligned = reinterpret_cast<char*>((reinterpret_cast<std::size_t>(start) + HugePage - 1) & ~(HugePage - 1));
+        if (aligned != start)
+            munmap(start, static_cast<std::size_t>(aligned - start));
+        const std::size_t tail = static_cast<std::size_t>(start + mapped + HugePage - (aligned + mapped));
+        if (tail > 0)
+            munmap(aligned + mapped, tail);
+        madvise(aligned, mapped, MADV_HUGEPAGE);
+        return reinterpret_cast<T*>(aligned);
+    }
+
+    void deallocate(T* pointer, std::size_t count) noexcept
+    {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < MappedFrom)
+            ::operator delete(pointer);
+        else
+            munmap(pointer, roundedUp(bytes));
+    }
+
+    template <class U>
+    bool operator==(const LargeBufferAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+
+private:
+    static std::size_t roundedUp(std::size_t bytes) { return (bytes + HugePage - 1) & ~(HugePage - 1); }
+};
+
+using LargeBuffer = std::vector<std::uint8_t, LargeBufferAllocator<std::uint8_t>>;
