@@ -13,7 +13,7 @@ cli="$build/bin/pixmint-cli"
 # The tools are only needed for this comparison, so they are installed here
 # and not by the project's dependency script.
 missing=()
-for p in imagemagick hyperfine time; do
+for p in imagemagick hyperfine time jq; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
