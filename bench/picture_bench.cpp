@@ -3,11 +3,11 @@
 #include "entries/picture_loading.h"
 #include "platform/picture_store.h"
 #include "platform/pictures/picture_files.h"
+#include "picture_writers.h"
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -19,38 +19,14 @@ constexpr int PhotoHeight = 3000;
 // texture, so the entropy decoder has real work.
 const std::vector<std::uint8_t>& photoJpeg()
 {
-    static const std::vector<std::uint8_t> file = [] {
-        jpeg_compress_struct info;
-        jpeg_error_mgr errors;
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&info);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = PhotoWidth;
-        info.image_height = PhotoHeight;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        std::vector<std::uint8_t> row(PhotoWidth * 3);
-        while (info.next_scanline < info.image_height) {
-            const unsigned y = info.next_scanline;
-            for (unsigned x = 0; x < PhotoWidth; ++x) {
-                row[x * 3] = static_cast<std::uint8_t>(x / 16 + ((x * 7 + y * 13) % 23));
-                row[x * 3 + 1] = static_cast<std::uint8_t>(y / 12 + ((x ^ y) % 17));
-                row[x * 3 + 2] = static_cast<std::uint8_t>((x + y) / 28);
-            }
-            JSAMPROW pointer = row.data();
-            jpeg_write_scanlines(&info, &pointer, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        std::vector<std::uint8_t> bytes(buffer, buffer + size);
-        std::free(buffer);
-        return bytes;
-    }();
+    static const std::vector<std::uint8_t> file = writeJpeg(
+        PhotoWidth, PhotoHeight,
+        [](std::int32_t x, std::int32_t y) {
+            return makeColorRef(static_cast<std::uint8_t>(x / 16 + ((x * 7 + y * 13) % 23)),
+                                static_cast<std::uint8_t>(y / 12 + ((x ^ y) % 17)),
+                                static_cast<std::uint8_t>((x + y) / 28));
+        },
+        JpegKind::rgb, 90);
     return file;
 }
 

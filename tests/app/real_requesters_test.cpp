@@ -1,4 +1,5 @@
 #include "app_session.h"
+#include "support/answer_dialog.h"
 #include "entries/entry_table.h"
 #include "platform/window.h"
 
@@ -22,24 +23,6 @@ protected:
     {
         AppSession::SetUp();
         requesters_testing::stopScripting();
-    }
-
-    // Runs `answer` on the next modal dialog of type Dialog; fails the test
-    // if none appears within a few seconds.
-    template <typename Dialog>
-    void answerNextDialog(std::function<void(Dialog*)> answer, int triesLeft = 500)
-    {
-        QTimer::singleShot(10, [this, answer, triesLeft] {
-            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-                answer(dialog);
-                return;
-            }
-            if (triesLeft == 0) {
-                ADD_FAILURE() << "no dialog appeared";
-                return;
-            }
-            answerNextDialog<Dialog>(answer, triesLeft - 1);
-        });
     }
 };
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 ColorRef patternColor(std::int32_t x, std::int32_t y)
@@ -105,7 +107,13 @@ std::vector<std::uint8_t> writePalettePng(std::int32_t width, std::int32_t heigh
     return finishPng(png, info, rows, out);
 }
 
-std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, const PixelPattern& pixels, JpegKind kind, int quality)
+namespace {
+
+// Compresses `height` rows that `fillRow` writes, after `configure` has set
+// the encoder's options on top of libjpeg's defaults.
+std::vector<std::uint8_t> compressJpeg(std::int32_t width, std::int32_t height, int components, J_COLOR_SPACE space,
+                                       const std::function<void(jpeg_compress_struct&)>& configure,
+                                       const std::function<void(std::int32_t y, std::uint8_t* row)>& fillRow)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -116,34 +124,14 @@ std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, con
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = kind == JpegKind::grey ? 1 : kind == JpegKind::cmyk ? 4 : 3;
-    info.in_color_space = kind == JpegKind::grey ? JCS_GRAYSCALE : kind == JpegKind::cmyk ? JCS_CMYK : JCS_RGB;
+    info.input_components = components;
+    info.in_color_space = space;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    if (kind == JpegKind::progressive)
-        jpeg_simple_progression(&info);
+    configure(info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width * info.input_components));
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * static_cast<std::size_t>(components));
     while (info.next_scanline < info.image_height) {
-        const auto y = static_cast<std::int32_t>(info.next_scanline);
-        for (std::int32_t x = 0; x < width; ++x) {
-            const ColorRef colour = pixels(x, y);
-            std::uint8_t* out = row.data() + x * info.input_components;
-            if (kind == JpegKind::grey) {
-                out[0] = redOf(colour);
-            } else if (kind == JpegKind::cmyk) {
-                // Stored inverted, as Adobe writes it: here K = 255 (no black
-                // ink) and C, M, Y the colour itself.
-                out[0] = redOf(colour);
-                out[1] = greenOf(colour);
-                out[2] = blueOf(colour);
-                out[3] = 255;
-            } else {
-                out[0] = redOf(colour);
-                out[1] = greenOf(colour);
-                out[2] = blueOf(colour);
-            }
-        }
+        fillRow(static_cast<std::int32_t>(info.next_scanline), row.data());
         JSAMPROW pointer = row.data();
         jpeg_write_scanlines(&info, &pointer, 1);
     }
@@ -154,6 +142,35 @@ std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, con
     return file;
 }
 
+} // namespace
+
+std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, const PixelPattern& pixels, JpegKind kind, int quality)
+{
+    const int components = kind == JpegKind::grey ? 1 : kind == JpegKind::cmyk ? 4 : 3;
+    const J_COLOR_SPACE space = kind == JpegKind::grey ? JCS_GRAYSCALE : kind == JpegKind::cmyk ? JCS_CMYK : JCS_RGB;
+    const auto configure = [&](jpeg_compress_struct& info) {
+        jpeg_set_quality(&info, quality, TRUE);
+        if (kind == JpegKind::progressive)
+            jpeg_simple_progression(&info);
+    };
+    const auto fillRow = [&](std::int32_t y, std::uint8_t* row) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const ColorRef colour = pixels(x, y);
+            std::uint8_t* out = row + x * components;
+            out[0] = redOf(colour);
+            if (kind == JpegKind::grey)
+                continue;
+            out[1] = greenOf(colour);
+            out[2] = blueOf(colour);
+            // Stored inverted, as Adobe writes it: K = 255 is no black ink,
+            // and C, M, Y are the colour itself.
+            if (kind == JpegKind::cmyk)
+                out[3] = 255;
+        }
+    };
+    return compressJpeg(width, height, components, space, configure, fillRow);
+}
+
 std::vector<std::uint8_t> writeJpegWithManyScans(std::int32_t width, std::int32_t height)
 {
     std::vector<jpeg_scan_info> scans;
@@ -162,31 +179,12 @@ std::vector<std::uint8_t> writeJpegWithManyScans(std::int32_t width, std::int32_
         for (int component = 0; component < 3; ++component)
             for (int coefficient = 1; coefficient < 64; ++coefficient)
                 scans.push_back({1, {component, 0, 0, 0}, coefficient, coefficient, refinement, 1 - refinement});
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    info.scan_info = scans.data();
-    info.num_scans = static_cast<int>(scans.size());
-    jpeg_start_compress(&info, TRUE);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3, 0x80);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&info, &pointer, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<std::uint8_t> file(buffer, buffer + size);
-    std::free(buffer);
-    return file;
+    const auto configure = [&](jpeg_compress_struct& info) {
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+    };
+    const auto fillRow = [&](std::int32_t, std::uint8_t* row) { std::fill(row, row + width * 3, std::uint8_t{0x80}); };
+    return compressJpeg(width, height, 3, JCS_RGB, configure, fillRow);
 }
 
 void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,

@@ -1,4 +1,5 @@
 #include "platform/requesters.h"
+#include "support/answer_dialog.h"
 #include "support/temp_folder.h"
 
 #include <QAbstractButton>
@@ -17,24 +18,6 @@ namespace {
 
 using requesters_testing::Answer;
 using requesters_testing::Kind;
-
-// Each real dialog blocks until closed, so it is answered from a timer once
-// it is the active modal widget.
-template <typename Dialog>
-void answerNextDialog(std::function<void(Dialog*)> answer, int triesLeft = 300)
-{
-    QTimer::singleShot(10, [answer, triesLeft] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            answer(dialog);
-            return;
-        }
-        if (triesLeft == 0) {
-            ADD_FAILURE() << "no dialog appeared";
-            return;
-        }
-        answerNextDialog<Dialog>(answer, triesLeft - 1);
-    });
-}
 
 // QFileDialog hides QDialog's public accept(); the user's OK goes through it.
 void accept(QFileDialog* chooser) { static_cast<QDialog*>(chooser)->accept(); }
