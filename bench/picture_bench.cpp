@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -30,30 +31,52 @@ const std::vector<std::uint8_t>& photoJpeg()
     return file;
 }
 
-// The baseline: libjpeg-turbo alone, RGB rows into a freshly allocated raster.
+// libjpeg-turbo alone, RGB rows into `raster`.
+void decodeWithLibjpeg(const std::vector<std::uint8_t>& file, std::uint8_t* raster)
+{
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), file.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = raster + static_cast<std::size_t>(info.output_scanline) * info.output_width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+}
+
+constexpr std::size_t PhotoBytes = std::size_t{PhotoWidth} * PhotoHeight * 3;
+
+// The baseline: what a plain program does with libjpeg-turbo, decoding into
+// a raster it allocates (uninitialised) for the picture.
 void BM_LibjpegDecodeAlone(benchmark::State& state)
 {
     const auto& file = photoJpeg();
     for (auto _ : state) {
-        jpeg_decompress_struct info;
-        jpeg_error_mgr errors;
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, file.data(), file.size());
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&info);
-        std::vector<std::uint8_t> raster(static_cast<std::size_t>(info.output_width) * info.output_height * 3);
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW row = raster.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 3;
-            jpeg_read_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(raster.data());
+        const std::unique_ptr<std::uint8_t[]> raster(new std::uint8_t[PhotoBytes]);
+        decodeWithLibjpeg(file, raster.get());
+        benchmark::DoNotOptimize(raster.get());
     }
 }
 BENCHMARK(BM_LibjpegDecodeAlone)->Unit(benchmark::kMillisecond);
+
+// The decoding alone, into a raster allocated and touched before the timing:
+// a lower bound no real load reaches, shown for comparison.
+void BM_LibjpegDecodeIntoReadyRaster(benchmark::State& state)
+{
+    const auto& file = photoJpeg();
+    std::vector<std::uint8_t> raster(PhotoBytes);
+    for (auto _ : state) {
+        decodeWithLibjpeg(file, raster.data());
+        benchmark::DoNotOptimize(raster.data());
+    }
+}
+BENCHMARK(BM_LibjpegDecodeIntoReadyRaster)->Unit(benchmark::kMillisecond);
 
 // What "Load Image" does with the file once chosen: load by content, then
 // the scaled 128 x 128 copy.
