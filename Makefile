@@ -26,13 +26,18 @@ test: build
 bench: build
 	./bench/run-all.sh $(BUILD)
 
+# Screenshots of the window in English and German for the README.
+screenshot: build
+	./scripts/screenshot.sh $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # Fuzzes the picture loaders for about a minute; crashers land in tests/data/crashers/.
 FUZZ_BUILD ?= fuzz-build
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz:
+	./scripts/install-deps.sh --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMINT_FUZZ=ON -DPIXMINT_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) --target load_picture_fuzzer -j $(JOBS)
 	mkdir -p $(FUZZ_BUILD)/corpus tests/data/crashers

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Pixmint need.
 # Safe to run again: apt is only touched when a package is missing.
+#   scripts/install-deps.sh          what the build, the tests and the program need
+#   scripts/install-deps.sh --fuzz   also clang with libFuzzer, for `make fuzz`
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,9 @@ packages=(
   fonts-dejavu-core
   xvfb xauth xdotool
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
