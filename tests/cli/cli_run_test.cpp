@@ -1,5 +1,5 @@
 #include "cli_test_support.h"
-#include "icofile/ico_inspect.h"
+#include "icofile/ico_listing.h"
 #include "support/temp_folder.h"
 #include "support/write_failures.h"
 

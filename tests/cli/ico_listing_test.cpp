@@ -1,4 +1,4 @@
-#include "icofile/ico_inspect.h"
+#include "icofile/ico_listing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "icofile/ico_inspect.h"
+#include "icofile/ico_listing.h"
 
 #include "platform/pictures/byte_reader.h"
 #include "platform/pictures/dib_pixels.h"
