@@ -1,7 +1,7 @@
 #include "cli/cli_info.h"
 
 #include "cli/exit_status.h"
-#include "icofile/ico_inspect.h"
+#include "icofile/ico_listing.h"
 
 #include <fstream>
 #include <iomanip>
