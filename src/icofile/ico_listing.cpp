@@ -1,5 +1,6 @@
 #include "icofile/ico_listing.h"
 
+#include "icofile/ico_layout.h"
 #include "platform/pictures/byte_reader.h"
 #include "platform/pictures/dib_pixels.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t bitmapInfoHeaderSize = 40;
 constexpr std::array<std::uint8_t, 8> pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // The directory stores edges in one byte, so no icon image is larger.
 constexpr std::int32_t largestEdge = 256;
@@ -36,7 +36,7 @@ IcoInspectError countMaskedPixels(std::span<const std::uint8_t> image, std::int6
     const std::uint16_t bitCount = header.u16();
     header.skip(16); // compression, image size, resolution
     const std::uint32_t colorsUsed = header.u32();
-    if (!header.ok() || headerSize < bitmapInfoHeaderSize || width <= 0 || width > largestEdge || doubledHeight <= 0
+    if (!header.ok() || headerSize < BitmapInfoHeaderBytes || width <= 0 || width > largestEdge || doubledHeight <= 0
         || doubledHeight % 2 != 0 || doubledHeight / 2 > largestEdge || dibRowStride(width, bitCount) == 0
         || (bitCount <= 8 && colorsUsed > (1u << bitCount)))
         return IcoInspectError::badBitmapHeader;
@@ -73,8 +73,7 @@ IcoInspection inspectIcon(std::span<const std::uint8_t> bytes)
         return failure(IcoInspectError::notAnIcon);
     if (count == 0)
         return failure(IcoInspectError::noImages);
-    constexpr std::uint64_t iconDirEntrySize = 16;
-    if (directory.remaining() < iconDirEntrySize * count)
+    if (directory.remaining() < std::uint64_t{DirectoryEntryBytes} * count)
         return failure(IcoInspectError::directoryCutShort);
 
     IcoInspection inspection;
