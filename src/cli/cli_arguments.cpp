@@ -1,29 +1,20 @@
 #include "cli/cli_arguments.h"
 
 #include "entries/icon_entry.h"
+#include "icofile/ico_layout.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <optional>
 #include <string_view>
 
 namespace {
 
-constexpr std::array<std::int32_t, 6> iconSizes{16, 24, 32, 48, 64, 128};
-constexpr std::array<std::int32_t, 4> iconDepths{1, 4, 8, 24};
-
 CliPlan refuse(std::string message)
 {
     CliPlan plan;
     plan.usageError = std::move(message);
     return plan;
-}
-
-template <std::size_t N>
-bool isOneOf(std::int32_t value, const std::array<std::int32_t, N>& allowed)
-{
-    return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
 }
 
 // Plain decimal digits only: no sign, no spaces, no trailing text.
@@ -47,7 +38,7 @@ std::optional<std::vector<std::int32_t>> parseSizes(std::string_view text)
     while (true) {
         const std::size_t comma = text.find(',');
         const std::optional<std::int32_t> size = parseNumber(text.substr(0, comma));
-        if (!size || !isOneOf(*size, iconSizes))
+        if (!size || !isIconSize(*size))
             return std::nullopt;
         sizes.push_back(*size);
         if (comma == std::string_view::npos)
@@ -83,7 +74,7 @@ std::optional<std::string> applyOption(std::string_view name, std::string_view v
         settings.sizes = *sizes;
     } else if (name == "--depth") {
         const auto depth = parseNumber(value);
-        if (!depth || !isOneOf(*depth, iconDepths))
+        if (!depth || !isIconDepth(*depth))
             return "bad depth " + quoted + ": depths are 1, 4, 8 or 24";
         settings.depth = *depth;
     } else if (name == "--transparent") {
