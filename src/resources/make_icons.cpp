@@ -6,6 +6,7 @@
 // An art file holds comment lines (";"), a legend of lines "<char> RRGGBB",
 // then the picture as rows of one character per pixel; "." is transparent.
 
+#include "entries/color_match.h"
 #include "entries/icon_entry.h"
 #include "icofile/ico_encoder.h"
 #include "platform/picture_store.h"
@@ -43,12 +44,7 @@ bool fail(const std::string& message)
     return false;
 }
 
-bool nearKey(ColorRef color)
-{
-    const auto close = [](int a, int b) { return a - b <= 1 && b - a <= 1; };
-    return close(redOf(color), redOf(KeyColor)) && close(greenOf(color), greenOf(KeyColor)) &&
-           close(blueOf(color), blueOf(KeyColor));
-}
+bool nearKey(ColorRef color) { return matchesTransparentColor(color, KeyColor, 0) == 1; }
 
 // Reads one art file into a new picture; NoPicture after reporting why not.
 PictureHandle readArt(const std::string& path)
