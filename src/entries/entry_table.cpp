@@ -9,13 +9,6 @@ namespace {
 
 constexpr std::int32_t EntryTabLabelText = 14;
 
-void releaseIfValid(PictureHandle picture)
-{
-    if (isValidPicture(picture)) {
-        freePicture(picture);
-    }
-}
-
 } // namespace
 
 std::string entryTabLabel(std::int32_t tabNumber)
@@ -52,8 +45,8 @@ void addEntry()
 void deleteEntry()
 {
     const std::int32_t deleted = currentEntryIndex();
-    releaseIfValid(entries[static_cast<std::size_t>(deleted)].sourceImage);
-    releaseIfValid(entries[static_cast<std::size_t>(deleted)].scaledImage);
+    freePicture(entries[static_cast<std::size_t>(deleted)].sourceImage);
+    freePicture(entries[static_cast<std::size_t>(deleted)].scaledImage);
 
     // Everything behind moves down one slot; the spare last slot (always zero)
     // follows and is cleared again, so unused slots stay all zero.

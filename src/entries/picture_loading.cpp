@@ -31,8 +31,7 @@ void acceptLoadedPicture(PictureHandle result)
     if (result == NoPicture)
         return;
     IconEntry& entry = currentEntry();
-    if (isValidPicture(entry.sourceImage))
-        freePicture(entry.sourceImage);
+    freePicture(entry.sourceImage);
     entry.sourceImage = result;
     entry.size = sizeForPicture(pictureWidth(result), pictureHeight(result));
 }
@@ -42,8 +41,7 @@ PictureHandle makeScaledPicture()
     IconEntry& entry = currentEntry();
     if (!isValidPicture(entry.sourceImage))
         return NoPicture;
-    if (isValidPicture(entry.scaledImage))
-        freePicture(entry.scaledImage);
+    freePicture(entry.scaledImage);
     // A failed copy or resize leaves the entry without a scaled picture,
     // which the controls and the writer treat as an entry without a picture.
     entry.scaledImage = makeScaledCopy(entry.sourceImage, entry.size);

@@ -83,9 +83,7 @@ void refreshPreview()
     }
 
     PictureHandle& preview = fixedPictures[PreviewPicture];
-    if (isValidPicture(preview)) {
-        freePicture(preview);
-    }
+    freePicture(preview);
     // Read every time: the user may change the system colours while we run.
     const ColorRef buttonFace = buttonFaceColor();
     preview = copyPicture(entry.scaledImage);

@@ -41,5 +41,6 @@ bool resizePicture(PictureHandle picture, std::int32_t width, std::int32_t heigh
 // The same as copying and then resizing the copy, without the full-size
 // copy in between; NoPicture on failure.
 PictureHandle resizedCopy(PictureHandle picture, std::int32_t width, std::int32_t height, ResizeMode mode);
+// Freeing NoPicture, FailedPicture or an already freed handle does nothing.
 void freePicture(PictureHandle picture);
 void freeAllPictures();
