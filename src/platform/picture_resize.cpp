@@ -8,8 +8,9 @@
 
 namespace {
 
-// How one destination index along an axis is made from source indices:
-// `count` weights starting at `first` in the shared weight list.
+// How one destination index along an axis is made: `count` source indices
+// from `firstSource`, weighted by the `count` weights from `firstWeight` in
+// the shared weight list.
 struct Span {
     std::int32_t firstSource = 0;
     std::size_t firstWeight = 0;
@@ -137,10 +138,6 @@ void resample(const LargeBuffer& source, std::int32_t sourceWidth, std::int32_t 
     const AxisWeights rows = smoothWeights(sourceHeight, height);
     resamplePlane(source.data(), sourceWidth, channels, columns, rows, destination.data());
 }
-
-} // namespace
-
-namespace {
 
 // The source resampled into a new raster; false when memory is short.
 bool resampleInto(const PictureRaster& source, std::int32_t width, std::int32_t height, ResizeMode mode,

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdio>
 #include <sys/stat.h>
-#include <vector>
 
 namespace {
 
