@@ -1,5 +1,6 @@
 #include "platform/qt/picture_conversion.h"
 #include "platform/qt/text_codec.h"
+#include "platform/qt/window_access.h"
 #include "platform/qt/window_parts.h"
 
 #include <QAction>
@@ -280,7 +281,7 @@ bool createControl(std::int32_t control, ControlKind kind, ControlRect rect, con
 void moveControlIntoToolBar(std::int32_t control)
 {
     WindowParts& parts = windowParts();
-    QWidget* widget = control >= 0 && control < ControlCount ? parts.controls[static_cast<std::size_t>(control)].data() : nullptr;
+    QWidget* widget = controlWidget(control);
     if (widget == nullptr || parts.toolBar == nullptr)
         return;
     const QRect geometry = widget->geometry();
@@ -291,7 +292,7 @@ void moveControlIntoToolBar(std::int32_t control)
 
 void fitEntryTabsHeight()
 {
-    auto* tabs = qobject_cast<QTabBar*>(windowParts().controls[EntryTabs].data());
+    auto* tabs = qobject_cast<QTabBar*>(controlWidget(EntryTabs));
     if (tabs == nullptr || tabs->currentIndex() < 0)
         return;
     // Polishing applies the window's font, which decides the tab height.
