@@ -18,7 +18,6 @@ namespace {
 constexpr std::int32_t ClientWidth = 490;
 constexpr std::int32_t ClientHeight = 480;
 constexpr std::int32_t ToolBarPictureSize = 24;
-constexpr std::int32_t SwatchEdge = 16;
 constexpr std::int32_t NoText = -1;
 constexpr std::int32_t Separator = -1;
 

@@ -43,8 +43,6 @@ constexpr std::int32_t PreviewCentreX = 340;
 constexpr std::int32_t PreviewCentreY = 313;
 constexpr ControlRect EmptyPreviewRect{210, 180, 0, 0};
 
-constexpr std::int32_t SwatchEdge = 16;
-
 void paintTransparentPixels(PictureHandle preview, const IconEntry& entry, ColorRef buttonFace)
 {
     const auto key = static_cast<ColorRef>(entry.transparentColor);

@@ -21,5 +21,8 @@ void refreshPreview();
 // keeping the selected step where the size still allows it.
 void fillZoomList(std::int32_t size);
 
+// The edge of the square swatch picture, fixed picture SwatchPicture.
+inline constexpr std::int32_t SwatchEdge = 16;
+
 // Fills the swatch picture with `color` and returns it.
 PictureHandle paintColorSwatch(ColorRef color);
