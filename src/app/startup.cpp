@@ -4,6 +4,7 @@
 #include "entries/control_refresh.h"
 #include "entries/entry_table.h"
 #include "entries/preview.h"
+#include "l10n/relabel_window.h"
 #include "l10n/string_table.h"
 #include "platform/os.h"
 #include "platform/pictures/picture_files.h"
@@ -18,88 +19,76 @@ namespace {
 constexpr std::int32_t ClientWidth = 490;
 constexpr std::int32_t ClientHeight = 480;
 constexpr std::int32_t ToolBarPictureSize = 24;
-constexpr std::int32_t NoText = -1;
 constexpr std::int32_t Separator = -1;
 
+// Captions and tool tips come from the window texts of relabel_window.h.
 struct MenuLine {
-    std::int32_t menuTitleText; // starts a new menu when not NoText
-    std::int32_t command;       // Separator for a dividing line
-    std::int32_t itemText;
+    bool startsMenu;      // the first line of the next menu
+    std::int32_t command; // Separator for a dividing line
 };
 
 constexpr std::array<MenuLine, 12> menuLines = {{
-    {0, LoadImageCommand, 1},
-    {NoText, CreateIconCommand, 2},
-    {NoText, Separator, NoText},
-    {NoText, AddImageCommand, 3},
-    {NoText, DeleteImageCommand, 4},
-    {NoText, Separator, NoText},
-    {NoText, QuitCommand, 5},
-    {6, ZoomInCommand, 8},
-    {NoText, ZoomOutCommand, 7},
-    {9, EnglishCommand, 10},
-    {NoText, GermanCommand, 11},
-    {12, AboutCommand, 13},
+    {true, LoadImageCommand},
+    {false, CreateIconCommand},
+    {false, Separator},
+    {false, AddImageCommand},
+    {false, DeleteImageCommand},
+    {false, Separator},
+    {false, QuitCommand},
+    {true, ZoomInCommand},
+    {false, ZoomOutCommand},
+    {true, EnglishCommand},
+    {false, GermanCommand},
+    {true, AboutCommand},
 }};
 
-struct ToolBarSlot {
-    std::int32_t button; // Separator for a gap
-    std::int32_t toolTipText;
+// Separator for a gap.
+constexpr std::array<std::int32_t, 8> toolBarButtons = {
+    LoadImageCommand, CreateIconCommand, Separator, AddImageCommand,
+    DeleteImageCommand, Separator, ZoomInCommand, ZoomOutCommand,
 };
-
-constexpr std::array<ToolBarSlot, 8> toolBarSlots = {{
-    {LoadImageCommand, 1},
-    {CreateIconCommand, 2},
-    {Separator, NoText},
-    {AddImageCommand, 3},
-    {DeleteImageCommand, 4},
-    {Separator, NoText},
-    {ZoomInCommand, 8},
-    {ZoomOutCommand, 7},
-}};
 
 struct ControlLine {
     Control control;
     ControlKind kind;
     ControlRect rect;
-    std::int32_t text;
 };
 
 // In creation order, which is also the keyboard focus order: the palette and
 // pick buttons come before their captions.
 constexpr std::array<ControlLine, ControlCount> controlLines = {{
-    {EntryTabs, ControlKind::tabStrip, {0, 45, 490, 40}, NoText},
-    {SizeFrame, ControlKind::frame, {10, 80, 180, 105}, 15},
-    {Size16Option, ControlKind::firstOption, {25, 105, 60, 15}, 16},
-    {Size24Option, ControlKind::option, {25, 130, 60, 15}, 17},
-    {Size32Option, ControlKind::option, {25, 155, 60, 15}, 18},
-    {Size48Option, ControlKind::option, {110, 105, 60, 15}, 19},
-    {Size64Option, ControlKind::option, {110, 130, 60, 15}, 20},
-    {Size128Option, ControlKind::option, {110, 155, 70, 15}, 21},
-    {TransparencyFrame, ControlKind::frame, {10, 195, 180, 255}, 22},
-    {TransparentCheck, ControlKind::checkBox, {25, 220, 120, 15}, 23},
-    {ColorSwatch, ControlKind::sunkenPictureDisplay, {25, 261, 20, 20}, NoText},
-    {ColorLabel, ControlKind::text, {50, 265, 100, 15}, 24},
-    {ToleranceSlider, ControlKind::slider, {20, 296, 160, 25}, NoText},
-    {ToleranceLabel, ControlKind::text, {25, 326, 100, 15}, NoText},
-    {ChooseColorLabel, ControlKind::centredText, {25, 356, 150, 15}, 26},
-    {PaletteButton, ControlKind::pictureButton, {48, 381, 28, 28}, NoText},
-    {PickButton, ControlKind::pictureButton, {124, 381, 28, 28}, NoText},
-    {PaletteButtonLabel, ControlKind::centredText, {34, 417, 56, 15}, 27},
-    {PickButtonLabel, ControlKind::centredText, {110, 417, 56, 15}, 28},
-    {DepthFrame, ControlKind::frame, {200, 80, 280, 80}, 29},
-    {Depth1Option, ControlKind::firstOption, {215, 105, 120, 15}, 30},
-    {Depth4Option, ControlKind::option, {215, 130, 120, 15}, 31},
-    {Depth8Option, ControlKind::option, {350, 105, 120, 15}, 32},
-    {Depth24Option, ControlKind::option, {350, 130, 120, 15}, 33},
-    {PreviewFrame, ControlKind::frame, {200, 170, 280, 280}, 34},
-    {PreviewImage, ControlKind::pictureDisplay, {215, 195, 0, 0}, NoText},
-    {ZoomCombo, ControlKind::dropDownList, {218, 5, 80, 100}, NoText},
+    {EntryTabs, ControlKind::tabStrip, {0, 45, 490, 40}},
+    {SizeFrame, ControlKind::frame, {10, 80, 180, 105}},
+    {Size16Option, ControlKind::firstOption, {25, 105, 60, 15}},
+    {Size24Option, ControlKind::option, {25, 130, 60, 15}},
+    {Size32Option, ControlKind::option, {25, 155, 60, 15}},
+    {Size48Option, ControlKind::option, {110, 105, 60, 15}},
+    {Size64Option, ControlKind::option, {110, 130, 60, 15}},
+    {Size128Option, ControlKind::option, {110, 155, 70, 15}},
+    {TransparencyFrame, ControlKind::frame, {10, 195, 180, 255}},
+    {TransparentCheck, ControlKind::checkBox, {25, 220, 120, 15}},
+    {ColorSwatch, ControlKind::sunkenPictureDisplay, {25, 261, 20, 20}},
+    {ColorLabel, ControlKind::text, {50, 265, 100, 15}},
+    {ToleranceSlider, ControlKind::slider, {20, 296, 160, 25}},
+    {ToleranceLabel, ControlKind::text, {25, 326, 100, 15}},
+    {ChooseColorLabel, ControlKind::centredText, {25, 356, 150, 15}},
+    {PaletteButton, ControlKind::pictureButton, {48, 381, 28, 28}},
+    {PickButton, ControlKind::pictureButton, {124, 381, 28, 28}},
+    {PaletteButtonLabel, ControlKind::centredText, {34, 417, 56, 15}},
+    {PickButtonLabel, ControlKind::centredText, {110, 417, 56, 15}},
+    {DepthFrame, ControlKind::frame, {200, 80, 280, 80}},
+    {Depth1Option, ControlKind::firstOption, {215, 105, 120, 15}},
+    {Depth4Option, ControlKind::option, {215, 130, 120, 15}},
+    {Depth8Option, ControlKind::option, {350, 105, 120, 15}},
+    {Depth24Option, ControlKind::option, {350, 130, 120, 15}},
+    {PreviewFrame, ControlKind::frame, {200, 170, 280, 280}},
+    {PreviewImage, ControlKind::pictureDisplay, {215, 195, 0, 0}},
+    {ZoomCombo, ControlKind::dropDownList, {218, 5, 80, 100}},
 }};
 
-std::string textOrEmpty(std::int32_t id)
+std::string commandText(std::int32_t command)
 {
-    return id == NoText ? std::string() : localizedText(id);
+    return localizedText(commandTexts[static_cast<std::size_t>(command)]);
 }
 
 void makeFixedPictures()
@@ -113,13 +102,14 @@ void buildMainMenu()
 {
     if (!createMenuBar())
         return;
+    std::size_t menu = 0;
     for (const MenuLine& line : menuLines) {
-        if (line.menuTitleText != NoText)
-            addMenu(localizedText(line.menuTitleText));
+        if (line.startsMenu)
+            addMenu(localizedText(menuTitleTexts[menu++]));
         if (line.command == Separator)
             addMenuSeparator();
         else
-            addMenuItem(line.command, localizedText(line.itemText));
+            addMenuItem(line.command, commandText(line.command));
     }
 }
 
@@ -127,13 +117,13 @@ void buildToolBar()
 {
     if (!createToolBar(ToolBarPictureSize))
         return;
-    for (const ToolBarSlot& slot : toolBarSlots) {
-        if (slot.button == Separator) {
+    for (const std::int32_t button : toolBarButtons) {
+        if (button == Separator) {
             addToolSeparator();
             continue;
         }
-        addToolButton(slot.button, fixedPictures[static_cast<std::size_t>(slot.button)]);
-        setToolTip(slot.button, localizedText(slot.toolTipText));
+        addToolButton(button, fixedPictures[static_cast<std::size_t>(button)]);
+        setToolTip(button, commandText(button));
     }
 }
 
@@ -162,7 +152,8 @@ void finishControl(Control control)
 void createControls()
 {
     for (const ControlLine& line : controlLines) {
-        if (!createControl(line.control, line.kind, line.rect, textOrEmpty(line.text)))
+        if (!createControl(line.control, line.kind, line.rect,
+                           localizedText(controlTexts[static_cast<std::size_t>(line.control)])))
             return;
         finishControl(line.control);
     }
