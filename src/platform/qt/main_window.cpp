@@ -37,6 +37,13 @@ protected:
     }
 };
 
+// The menu added last; null before the first.
+QMenu* lastMenu()
+{
+    const WindowParts& parts = windowParts();
+    return parts.menuCount > 0 ? parts.menus[static_cast<std::size_t>(parts.menuCount - 1)].data() : nullptr;
+}
+
 void queueControlEvent(std::int32_t control)
 {
     if (!windowParts().changingByProgram)
@@ -207,22 +214,21 @@ void addMenu(const std::string& title)
         return;
     QMenu* menu = parts.window->menuBar()->addMenu(captionText(title));
     parts.menus[static_cast<std::size_t>(parts.menuCount++)] = menu;
-    parts.lastMenu = menu;
 }
 
 void addMenuItem(std::int32_t command, const std::string& text)
 {
-    WindowParts& parts = windowParts();
-    if (parts.lastMenu == nullptr || command < 0 || command >= CommandCount)
+    QMenu* menu = lastMenu();
+    if (menu == nullptr || command < 0 || command >= CommandCount)
         return;
-    QAction* item = parts.lastMenu->addAction(captionText(text));
+    QAction* item = menu->addAction(captionText(text));
     QObject::connect(item, &QAction::triggered, [command] { queueWindowEvent(EventKind::command, command); });
-    parts.menuItems[static_cast<std::size_t>(command)] = item;
+    windowParts().menuItems[static_cast<std::size_t>(command)] = item;
 }
 
 void addMenuSeparator()
 {
-    if (QMenu* menu = windowParts().lastMenu)
+    if (QMenu* menu = lastMenu())
         menu->addSeparator();
 }
 

@@ -18,7 +18,6 @@ class QWidget;
 struct WindowParts {
     QPointer<QMainWindow> window;
     QPointer<QWidget> client;
-    QPointer<QMenu> lastMenu;
     std::array<QPointer<QMenu>, 4> menus;
     std::array<QPointer<QAction>, CommandCount> menuItems;
     QPointer<QToolBar> toolBar;
