@@ -15,6 +15,13 @@ std::unordered_map<PictureHandle, PictureRaster>& store()
 
 PictureHandle lastHandle = 0;
 
+void storeColor(std::uint8_t* pixel, ColorRef color)
+{
+    pixel[0] = redOf(color);
+    pixel[1] = greenOf(color);
+    pixel[2] = blueOf(color);
+}
+
 } // namespace
 
 PictureRaster* findPicture(PictureHandle picture)
@@ -78,10 +85,7 @@ void setPixel(PictureHandle picture, std::int32_t x, std::int32_t y, ColorRef co
     PictureRaster* raster = findPicture(picture);
     if (raster == nullptr || !raster->contains(x, y))
         return;
-    std::uint8_t* pixel = raster->pixel(x, y);
-    pixel[0] = redOf(color);
-    pixel[1] = greenOf(color);
-    pixel[2] = blueOf(color);
+    storeColor(raster->pixel(x, y), color);
 }
 
 std::uint8_t readAlpha(PictureHandle picture, std::int32_t x, std::int32_t y)
@@ -104,12 +108,8 @@ void fillRect(PictureHandle picture, std::int32_t x, std::int32_t y, std::int32_
     const std::int32_t right = std::min(x + width, raster->width);
     const std::int32_t bottom = std::min(y + height, raster->height);
     for (std::int32_t row = top; row < bottom; ++row)
-        for (std::int32_t column = left; column < right; ++column) {
-            std::uint8_t* pixel = raster->pixel(column, row);
-            pixel[0] = redOf(color);
-            pixel[1] = greenOf(color);
-            pixel[2] = blueOf(color);
-        }
+        for (std::int32_t column = left; column < right; ++column)
+            storeColor(raster->pixel(column, row), color);
 }
 
 const std::uint8_t* pictureRgbData(PictureHandle picture)
