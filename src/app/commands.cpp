@@ -10,12 +10,7 @@
 #include "platform/requesters.h"
 #include "platform/window.h"
 
-#include <array>
-
 namespace {
-
-constexpr std::array<std::int32_t, 6> sizeOfOption = {16, 24, 32, 48, 64, 128};
-constexpr std::array<std::int32_t, 4> depthOfOption = {1, 4, 8, 24};
 
 void chooseSize(std::int32_t size)
 {
@@ -96,12 +91,12 @@ void showAbout()
 
 void handleControlAction(std::int32_t control)
 {
-    if (control >= Size16Option && control <= Size128Option) {
-        chooseSize(sizeOfOption[static_cast<std::size_t>(control - Size16Option)]);
+    if (const std::int32_t size = sizeOfOption(control); size != 0) {
+        chooseSize(size);
         return;
     }
-    if (control >= Depth1Option && control <= Depth24Option) {
-        chooseDepth(depthOfOption[static_cast<std::size_t>(control - Depth1Option)]);
+    if (const std::int32_t depth = depthOfOption(control); depth != 0) {
+        chooseDepth(depth);
         return;
     }
     switch (control) {

@@ -76,6 +76,24 @@ void showTransparency(const IconEntry& entry)
 
 } // namespace
 
+std::int32_t sizeOfOption(std::int32_t control)
+{
+    for (const SizeOption& option : sizeOptions) {
+        if (option.option == control)
+            return option.size;
+    }
+    return 0;
+}
+
+std::int32_t depthOfOption(std::int32_t control)
+{
+    for (const DepthOption& option : depthOptions) {
+        if (option.option == control)
+            return option.depth;
+    }
+    return 0;
+}
+
 std::string toleranceLabelText(std::int32_t tolerance)
 {
     return std::to_string(tolerance) + localizedText(ToleranceSuffixText);
