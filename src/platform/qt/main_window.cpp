@@ -219,7 +219,7 @@ void addMenu(const std::string& title)
 void addMenuItem(std::int32_t command, const std::string& text)
 {
     QMenu* menu = lastMenu();
-    if (menu == nullptr || command < 0 || command >= CommandCount)
+    if (menu == nullptr || !isValidCommand(command))
         return;
     QAction* item = menu->addAction(captionText(text));
     QObject::connect(item, &QAction::triggered, [command] { queueWindowEvent(EventKind::command, command); });
@@ -252,7 +252,7 @@ bool createToolBar(std::int32_t pictureSize)
 void addToolButton(std::int32_t button, PictureHandle picture)
 {
     WindowParts& parts = windowParts();
-    if (parts.toolBar == nullptr || button < 0 || button >= CommandCount)
+    if (parts.toolBar == nullptr || !isValidCommand(button))
         return;
     QAction* action = parts.toolBar->addAction(QIcon(toQPixmap(picture)), QString());
     QObject::connect(action, &QAction::triggered, [button] { queueWindowEvent(EventKind::command, button); });
@@ -269,7 +269,7 @@ void addToolSeparator()
 bool createControl(std::int32_t control, ControlKind kind, ControlRect rect, const std::string& text)
 {
     WindowParts& parts = windowParts();
-    if (parts.client == nullptr || control < 0 || control >= ControlCount)
+    if (parts.client == nullptr || !isValidControl(control))
         return false;
     QWidget* widget = makeControlWidget(control, kind, text, parts.client);
     if (widget == nullptr)

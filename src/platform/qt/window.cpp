@@ -53,11 +53,6 @@ void changeByProgram(Change change)
     flag = outer;
 }
 
-bool validCommand(std::int32_t command)
-{
-    return command >= 0 && command < CommandCount;
-}
-
 } // namespace
 
 QMainWindow* mainWindow() { return windowParts().window; }
@@ -66,7 +61,7 @@ QToolBar* mainToolBar() { return windowParts().toolBar; }
 
 QWidget* controlWidget(std::int32_t control)
 {
-    if (control < 0 || control >= ControlCount)
+    if (!isValidControl(control))
         return nullptr;
     return windowParts().controls[static_cast<std::size_t>(control)];
 }
@@ -80,12 +75,12 @@ QMenu* mainMenu(std::int32_t menuPosition)
 
 QAction* menuItemAction(std::int32_t command)
 {
-    return validCommand(command) ? windowParts().menuItems[static_cast<std::size_t>(command)].data() : nullptr;
+    return isValidCommand(command) ? windowParts().menuItems[static_cast<std::size_t>(command)].data() : nullptr;
 }
 
 QAction* toolButtonAction(std::int32_t button)
 {
-    return validCommand(button) ? windowParts().toolButtons[static_cast<std::size_t>(button)].data() : nullptr;
+    return isValidCommand(button) ? windowParts().toolButtons[static_cast<std::size_t>(button)].data() : nullptr;
 }
 
 void setControlText(std::int32_t control, const std::string& text)

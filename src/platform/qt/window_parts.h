@@ -33,6 +33,9 @@ struct WindowParts {
 
 WindowParts& windowParts();
 
+inline bool isValidCommand(std::int32_t command) { return command >= 0 && command < CommandCount; }
+inline bool isValidControl(std::int32_t control) { return control >= 0 && control < ControlCount; }
+
 // Queues an event with the pointer and key state of this moment.
 void queueWindowEvent(EventKind kind, std::int32_t number);
 // Drops every queued event and forgets the key state.
