@@ -37,8 +37,8 @@ std::int32_t zoomStepCountFor(std::int32_t size)
     }
 }
 
-// The preview is centred here, inside PreviewFrame; an empty preview sits at
-// the frame's top-left corner.
+// The preview is centred here, inside PreviewFrame; an empty preview sits,
+// with no size, just inside the frame's top-left corner.
 constexpr std::int32_t PreviewCentreX = 340;
 constexpr std::int32_t PreviewCentreY = 313;
 constexpr ControlRect EmptyPreviewRect{210, 180, 0, 0};
