@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,8 +130,8 @@ TEST_F(CliRunTest, FailuresLeaveAnExistingIconAlone)
     std::vector<std::string> tooMany = {"create", "out.ico", "--size", "16,16,16,16,16"};
     tooMany.insert(tooMany.end(), 52, "logo.png");
     const std::vector<Case> cases = {
-        {"missing picture", {"create", "out.ico", "logo.png", "missing.png"}, 1, "Image could not be loaded: missing.png\n"},
-        {"not a picture", {"create", "out.ico", "not-a-picture.png"}, 1, "Image could not be loaded: not-a-picture.png\n"},
+        {"missing picture", {"create", "out.ico", "logo.png", "missing.png"}, 1, "Image could not be loaded: missing.png: unreadable\n"},
+        {"not a picture", {"create", "out.ico", "not-a-picture.png"}, 1, "Image could not be loaded: not-a-picture.png: unknown format"},
         {"unknown option", {"create", "out.ico", "--colour", "ff0000", "logo.png"}, 2, "unknown option '--colour'"},
         {"bad number", {"create", "out.ico", "--tolerance", "1O", "logo.png"}, 2, "bad tolerance '1O'"},
         {"more than 255 images", tooMany, 2, "at most 255 images, these options make 260"},
@@ -148,6 +149,65 @@ TEST_F(CliRunTest, FailuresLeaveAnExistingIconAlone)
         }
         EXPECT_EQ(output(), oldIcon);
     }
+}
+
+// A Windows bitmap header of 24 bits claiming `width` x `height`, without
+// any pixels.
+std::vector<std::uint8_t> bitmapHeaderOnly(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> file(54, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i)
+            file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    file[26] = 1;
+    file[28] = 24;
+    return file;
+}
+
+TEST_F(CliRunTest, LoadFailuresSayWhy)
+{
+    const std::vector<std::uint8_t> logo = readFileBytes(folder.file("logo.png"));
+    writeFileBytes(folder.file("cut.png"), std::vector<std::uint8_t>(logo.begin(), logo.begin() + static_cast<std::ptrdiff_t>(logo.size() / 2)));
+    writeFileBytes(folder.file("huge.bmp"), bitmapHeaderOnly(20000, 20000));
+    writeFileBytes(folder.file("empty.bmp"), bitmapHeaderOnly(64, 64));
+    std::filesystem::create_directory(folder.path() / "folder.png");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"cut.png", "cut.png: damaged\n"},
+        {"empty.bmp", "empty.bmp: damaged\n"},
+        {"huge.bmp", "huge.bmp: larger than the pixel budget of 134217728 pixels\n"},
+        {"folder.png", "folder.png: not a regular file\n"},
+        {"not-a-picture.png", "not-a-picture.png: unknown format"},
+        {"missing.png", "missing.png: unreadable\n"},
+    };
+    for (const auto& [picture, reason] : cases) {
+        SCOPED_TRACE(picture);
+        const CliRun run = runCli(folder.path(), {"create", "out.ico", picture});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors.rfind("Image could not be loaded: " + reason, 0), 0u) << run.errors;
+        EXPECT_FALSE(outputExists());
+    }
+}
+
+TEST_F(CliRunTest, DoubleDashEndsTheOptions)
+{
+    std::filesystem::copy_file(folder.path() / "red-blue-16.png", folder.path() / "--size");
+    std::filesystem::copy_file(folder.path() / "logo.png", folder.path() / "-logo.png");
+    const CliRun run = runCli(folder.path(), {"create", "out.ico", "--depth", "8", "--", "--size", "-logo.png"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(shapesOf(output()), (std::vector<ImageShape>{{16, 8, 0}, {32, 24, 0}})) << "--depth applies, the names after -- are pictures";
+
+    const CliRun dashedOutput = runCli(folder.path(), {"create", "--", "-out.ico", "-logo.png"});
+    EXPECT_EQ(dashedOutput.status, 0) << dashedOutput.errors;
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "-out.ico"));
+    EXPECT_EQ(runCli(folder.path(), {"info", "--", "-out.ico"}).status, 0);
+    EXPECT_EQ(runCli(folder.path(), {"info", "--", "--help"}).status, 1) << "--help after -- is a file name";
 }
 
 TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
