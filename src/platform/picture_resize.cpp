@@ -2,6 +2,7 @@
 #include "platform/picture_store.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -66,6 +67,28 @@ std::vector<Span> smoothSpans(std::int32_t source, std::int32_t destination)
 
 std::uint8_t toByte(float value) { return static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f)); }
 
+// One source row resampled to the destination width. The pixels between the
+// first and the last of a span share one weight, so they are summed as
+// integers first, all channels in one pass.
+template <std::size_t Channels>
+void narrowRow(const std::uint8_t* row, const std::vector<Span>& columns, float* narrowed)
+{
+    for (const Span& span : columns) {
+        const std::uint8_t* first = row + static_cast<std::size_t>(span.firstSource) * Channels;
+        const std::uint8_t* last = first + static_cast<std::size_t>(span.count - 1) * Channels;
+        std::array<std::uint64_t, Channels> inner{};
+        for (const std::uint8_t* pixel = first + Channels; pixel < last; pixel += Channels)
+            for (std::size_t c = 0; c < Channels; ++c)
+                inner[c] += pixel[c];
+        for (std::size_t c = 0; c < Channels; ++c) {
+            float sum = span.firstWeight * static_cast<float>(first[c]);
+            if (span.count > 1)
+                sum += span.innerWeight * static_cast<float>(inner[c]) + span.lastWeight * static_cast<float>(last[c]);
+            *narrowed++ = sum;
+        }
+    }
+}
+
 // Separable resample of one interleaved plane. Each source row a destination
 // row needs is first narrowed to the destination width and then added with
 // its row weight, so the working memory is two rows of the output, however
@@ -82,14 +105,10 @@ void resamplePlane(const std::uint8_t* source, std::int32_t sourceWidth, std::in
         std::fill(accumulator.begin(), accumulator.end(), 0.0f);
         for (std::int32_t k = 0; k < rowSpan.count; ++k) {
             const std::uint8_t* row = source + static_cast<std::size_t>(rowSpan.firstSource + k) * sourceStride;
-            float* narrow = narrowed.data();
-            for (const Span& columnSpan : columns)
-                for (std::int32_t c = 0; c < channels; ++c) {
-                    float sum = 0;
-                    for (std::int32_t j = 0; j < columnSpan.count; ++j)
-                        sum += columnSpan.weight(j) * static_cast<float>(row[static_cast<std::size_t>((columnSpan.firstSource + j) * channels + c)]);
-                    *narrow++ = sum;
-                }
+            if (channels == 3)
+                narrowRow<3>(row, columns, narrowed.data());
+            else
+                narrowRow<1>(row, columns, narrowed.data());
             const float weight = rowSpan.weight(k);
             for (std::size_t i = 0; i < outStride; ++i)
                 accumulator[i] += weight * narrowed[i];
