@@ -1,10 +1,8 @@
 #include "platform/pictures/picture_files.h"
-#include "platform/large_buffer.h"
+#include "platform/file_reading.h"
 #include "platform/pictures/picture_readers.h"
 
 #include <array>
-#include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
@@ -26,26 +24,7 @@ bool decodersRegistered = false;
 
 // Files above this size are refused before reading: no picture within the
 // pixel budget needs more, even stored uncompressed at 32 bits.
-constexpr long long MaximumFileBytes = 1LL << 30;
-
-bool readWholeFile(const std::string& path, LargeBuffer& bytes)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    struct stat status {};
-    bool ok = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= MaximumFileBytes;
-    if (ok) {
-        try {
-            bytes.resize(static_cast<std::size_t>(status.st_size));
-            ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
-    }
-    std::fclose(file);
-    return ok;
-}
+constexpr std::uint64_t MaximumFileBytes = std::uint64_t{1} << 30;
 
 } // namespace
 
@@ -68,8 +47,8 @@ PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file)
 
 PictureHandle loadPictureFile(const std::string& path)
 {
-    LargeBuffer bytes;
-    if (!readWholeFile(path, bytes))
+    const FileContents file = readRegularFile(path, MaximumFileBytes);
+    if (file.failure != ReadFailure::none)
         return FailedPicture;
-    return loadPictureFromMemory(bytes);
+    return loadPictureFromMemory(file.bytes);
 }
