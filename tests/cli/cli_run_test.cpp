@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,8 @@ protected:
         writeRgbPng(folder.file("red-blue-16.png"), 16, 16,
                     [](std::int32_t x, std::int32_t) { return x < 8 ? red : blue; });
         writeFileBytes(folder.file("not-a-picture.png"), {'h', 'e', 'l', 'l', 'o'});
+        // No one ever writes to it: opening it the ordinary way would block.
+        ASSERT_EQ(::mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
     }
 
     std::vector<std::uint8_t> output() const { return readFileBytes(folder.file("out.ico")); }
@@ -132,6 +135,7 @@ TEST_F(CliRunTest, FailuresLeaveAnExistingIconAlone)
     const std::vector<Case> cases = {
         {"missing picture", {"create", "out.ico", "logo.png", "missing.png"}, 1, "Image could not be loaded: missing.png: unreadable\n"},
         {"not a picture", {"create", "out.ico", "not-a-picture.png"}, 1, "Image could not be loaded: not-a-picture.png: unknown format"},
+        {"picture is a named pipe", {"create", "out.ico", "pipe.png"}, 1, "Image could not be loaded: pipe.png: not a regular file\n"},
         {"unknown option", {"create", "out.ico", "--colour", "ff0000", "logo.png"}, 2, "unknown option '--colour'"},
         {"bad number", {"create", "out.ico", "--tolerance", "1O", "logo.png"}, 2, "bad tolerance '1O'"},
         {"more than 255 images", tooMany, 2, "at most 255 images, these options make 260"},
@@ -227,7 +231,25 @@ TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
     EXPECT_EQ(diskFull.status, 1);
     EXPECT_EQ(diskFull.errors, "Icon could not be written: out.ico\n");
     EXPECT_EQ(output(), oldIcon);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 6) << "no temporary file stays behind";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 7) << "no temporary file stays behind";
+}
+
+// Writing onto a device or a pipe would replace it with a plain file, and
+// the system's own devices with it when run as root.
+TEST_F(CliRunTest, CreateRefusesAnOutputThatIsNoRegularFile)
+{
+    std::filesystem::create_symlink("/dev/null", folder.file("null.ico"));
+    std::filesystem::create_directory(folder.file("folder.ico"));
+    ASSERT_EQ(::mkfifo(folder.file("pipe.ico").c_str(), 0600), 0);
+    for (const char* name : {"null.ico", "folder.ico", "pipe.ico"}) {
+        SCOPED_TRACE(name);
+        const auto typeBefore = std::filesystem::symlink_status(folder.file(name)).type();
+        const CliRun run = runCli(folder.path(), {"create", name, "logo.png"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors, std::string("Icon could not be written: ") + name + "\n");
+        EXPECT_EQ(std::filesystem::symlink_status(folder.file(name)).type(), typeBefore);
+    }
+    EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
 }
 
 TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
@@ -245,6 +267,7 @@ TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
                         "    0     48      48    24        0     7336        38  1152\n"
                         "    1     16      16     4       16      296      7374  0\n");
 
+    std::filesystem::create_directory(folder.file("icons"));
     std::vector<std::uint8_t> cut = output();
     cut.resize(cut.size() - 1);
     writeFileBytes(folder.file("cut.ico"), cut);
@@ -256,6 +279,10 @@ TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
              {"cut.ico", "cut.ico is damaged: image 1 reaches past the end of the file.\n"},
              {"logo.png", "logo.png is not an icon file.\n"},
              {"missing.ico", "File could not be read: missing.ico\n"},
+             // These would block, abort or fill the memory if read like a file.
+             {"icons", "icons is not a regular file.\n"},
+             {"pipe.png", "pipe.png is not a regular file.\n"},
+             {"/dev/zero", "/dev/zero is not a regular file.\n"},
          }) {
         SCOPED_TRACE(c.file);
         const CliRun refused = runCli(folder.path(), {"info", c.file});

@@ -1,11 +1,9 @@
 #include "platform/pictures/picture_files.h"
-#include "platform/large_buffer.h"
+#include "platform/file_reading.h"
 #include "platform/pictures/picture_readers.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
@@ -30,7 +28,7 @@ bool decodersRegistered = false;
 
 // Files above this size are refused before reading: no picture within the
 // pixel budget needs more, even stored uncompressed at 32 bits.
-constexpr long long MaximumFileBytes = 1LL << 30;
+constexpr std::uint64_t MaximumFileBytes = std::uint64_t{1} << 30;
 // Enough for the recognition of every format and the longest bitmap or TGA
 // header that decides whether the rest is worth reading.
 constexpr std::size_t HeadBytes = 4096;
@@ -45,48 +43,16 @@ const PictureDecoder* decoderFor(std::span<const std::uint8_t> file)
     return nullptr;
 }
 
-// Reads `size` bytes in two steps: the head, which the chosen decoder's
-// screen may refuse, then the rest.
-PictureStatus readHeadThenRest(std::FILE* file, std::size_t size, LargeBuffer& bytes)
+PictureStatus statusOf(ReadFailure failure)
 {
-    try {
-        bytes.resize(std::min(size, HeadBytes));
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-            return PictureStatus::unreadable;
-        const PictureDecoder* decoder = decoderFor(bytes);
-        if (decoder == nullptr)
-            return PictureStatus::unknownFormat;
-        if (decoder->screen != nullptr) {
-            const PictureStatus screened = decoder->screen(bytes, size);
-            if (screened != PictureStatus::loaded)
-                return screened;
-        }
-        const std::size_t head = bytes.size();
-        bytes.resize(size);
-        return std::fread(bytes.data() + head, 1, size - head, file) == size - head ? PictureStatus::loaded
-                                                                                    : PictureStatus::unreadable;
-    } catch (const std::bad_alloc&) {
+    switch (failure) {
+    case ReadFailure::notRegularFile:
+        return PictureStatus::notRegularFile;
+    case ReadFailure::tooLarge:
+        return PictureStatus::overBudget;
+    default:
         return PictureStatus::unreadable;
     }
-}
-
-PictureStatus readWholeFile(const std::string& path, LargeBuffer& bytes)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return PictureStatus::unreadable;
-    struct stat status {};
-    PictureStatus result = PictureStatus::unreadable;
-    if (fstat(fileno(file), &status) != 0)
-        result = PictureStatus::unreadable;
-    else if (!S_ISREG(status.st_mode))
-        result = PictureStatus::notRegularFile;
-    else if (status.st_size > MaximumFileBytes)
-        result = PictureStatus::overBudget;
-    else
-        result = readHeadThenRest(file, static_cast<std::size_t>(status.st_size), bytes);
-    std::fclose(file);
-    return result;
 }
 
 } // namespace
@@ -110,11 +76,23 @@ PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file)
 
 PictureLoad loadPictureFileWithStatus(const std::string& path)
 {
-    LargeBuffer bytes;
-    const PictureStatus status = readWholeFile(path, bytes);
-    if (status != PictureStatus::loaded)
-        return {FailedPicture, status};
-    return loadPictureFromMemoryWithStatus(bytes);
+    // The chosen decoder's screen sees the head and the file's size first,
+    // so a header that rules the file out costs no more reading.
+    PictureStatus screened = PictureStatus::loaded;
+    const HeadCheck check{HeadBytes, [&screened](std::span<const std::uint8_t> head, std::uint64_t size) {
+                              const PictureDecoder* decoder = decoderFor(head);
+                              if (decoder == nullptr)
+                                  screened = PictureStatus::unknownFormat;
+                              else if (decoder->screen != nullptr)
+                                  screened = decoder->screen(head, size);
+                              return screened == PictureStatus::loaded;
+                          }};
+    const FileContents file = readRegularFile(path, MaximumFileBytes, check);
+    if (file.failure == ReadFailure::refused)
+        return {FailedPicture, screened};
+    if (file.failure != ReadFailure::none)
+        return {FailedPicture, statusOf(file.failure)};
+    return loadPictureFromMemoryWithStatus(file.bytes);
 }
 
 PictureHandle loadPictureFile(const std::string& path) { return loadPictureFileWithStatus(path).picture; }
