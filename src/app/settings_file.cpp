@@ -155,10 +155,13 @@ std::int32_t integerValue(std::string_view value)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
+// A value that names no language would leave every text empty and the
+// language menu unreachable, so it is read as English and stored so again.
 std::int32_t storedLanguage(const SettingsDocument& document)
 {
     const std::optional<std::size_t> index = languageLineIndex(document);
-    return index ? integerValue(document.lines[*index].value) : 0;
+    const std::int32_t language = index ? integerValue(document.lines[*index].value) : 0;
+    return language == 1 ? 1 : 0;
 }
 
 void storeLanguage(SettingsDocument& document, std::int32_t language)

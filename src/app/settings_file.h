@@ -35,7 +35,8 @@ struct SettingsDocument {
 SettingsDocument parseSettings(std::string_view bytes);
 std::string formatSettings(const SettingsDocument& document);
 
-// The "Language" value before the first group line, 0 when there is none.
+// The language of the "Language" value before the first group line: 1 for
+// German, 0 (English) for any other value and when there is none.
 std::int32_t storedLanguage(const SettingsDocument& document);
 void storeLanguage(SettingsDocument& document, std::int32_t language);
 

@@ -144,9 +144,11 @@ void showPickCursor(bool crosshair);
 // Building the window, used by start-up and the end of the program. The
 // tables of what goes where live with the start-up; these only make things.
 
-// Opens MainWindow hidden and centred, with a fixed client area (below the
-// menu bar) of the given size; false when it cannot be opened.
-bool openMainWindow(const std::string& title, std::int32_t clientWidth, std::int32_t clientHeight);
+// Opens MainWindow hidden and centred, with a fixed inner area of the given
+// size; the menu bar takes its height out of it, and the client area, where
+// controls are placed, is what lies below the menu bar. False when the
+// window cannot be opened.
+bool openMainWindow(const std::string& title, std::int32_t innerWidth, std::int32_t innerHeight);
 // Sets the picture shown in the title bar from an icon file held in memory.
 void setWindowIconFile(std::span<const std::uint8_t> iconFile);
 void showMainWindow();

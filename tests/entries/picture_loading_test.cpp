@@ -2,7 +2,6 @@
 
 #include "entries/entry_table.h"
 #include "entries/icon_entry.h"
-#include "l10n/string_table.h"
 #include "picture_writers.h"
 #include "platform/picture_raster.h"
 #include "platform/pictures/picture_files.h"
@@ -63,8 +62,9 @@ TEST_F(PictureLoadingTest, TheChooserAsksWithTheLoadTitleAndFilterList)
     const auto& asked = requesters_testing::asked()[0];
     EXPECT_EQ(asked.kind, Kind::openFile);
     EXPECT_EQ(asked.title, "Load Image ...");
-    EXPECT_EQ(asked.text, localizedText(36));
-    EXPECT_EQ(asked.text.rfind("Supported image files|*.bmp;*.jpg;*.jpeg;*.tiff;*.png;*.tga|", 0), 0u);
+    // Text 36 with "*.tif" beside each "*.tiff"; the labels stay as they are.
+    EXPECT_EQ(asked.text, "Supported image files|*.bmp;*.jpg;*.jpeg;*.tiff;*.tif;*.png;*.tga|Bitmap (*.bmp)|*.bmp|"
+                          "JPEG (*.jpg, *.jpeg)|*.jpg;*.jpeg|TIFF (*.tiff)|*.tiff;*.tif|PNG (*.png)|*.png|TGA (*.tga)|*.tga");
 }
 
 TEST_F(PictureLoadingTest, SizeFollowsThePictureAndTheScaledPictureIsSquare)

@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
-#include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -123,7 +122,7 @@ void refuseToOpenWindow(bool refuse)
 }
 } // namespace window_testing
 
-bool openMainWindow(const std::string& title, std::int32_t clientWidth, std::int32_t clientHeight)
+bool openMainWindow(const std::string& title, std::int32_t innerWidth, std::int32_t innerHeight)
 {
     if (refuseToOpen || windowParts().window != nullptr)
         return false;
@@ -147,11 +146,13 @@ bool openMainWindow(const std::string& title, std::int32_t clientWidth, std::int
     // the size options 60 pixels for mark and caption together.
     window->setStyleSheet(QStringLiteral("* { font-size: 11px; } QRadioButton, QCheckBox { spacing: 2px; }"));
 
+    // Until the menu bar exists the client area is the whole inner area; the
+    // window's layout then gives it what the menu bar leaves below itself.
     auto* client = new QWidget(window);
-    client->setFixedSize(clientWidth, clientHeight);
+    client->resize(innerWidth, innerHeight);
     window->setCentralWidget(client);
-    // No resizing: the window always wraps the client area and the menu bar.
-    window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // No resizing: the inner area stays as requested, menu bar included.
+    window->setFixedSize(innerWidth, innerHeight);
 
     parts.window = window;
     parts.client = client;
