@@ -29,6 +29,9 @@ protected:
         writeRgbPng(folder.file("three-colours-16.png"), 16, 16, [](std::int32_t x, std::int32_t) {
             return x < 5 ? red : x < 10 ? blue : white;
         });
+        writeRgbPng(folder.file("red-white-black-16.png"), 16, 16, [](std::int32_t x, std::int32_t) {
+            return x < 5 ? red : x < 10 ? white : ColorRef{0};
+        });
         writeRgbPng(folder.file("red-blue-16.png"), 16, 16,
                     [](std::int32_t x, std::int32_t) { return x < 8 ? red : blue; });
         writeFileBytes(folder.file("not-a-picture.png"), {'h', 'e', 'l', 'l', 'o'});
@@ -87,6 +90,10 @@ TEST_F(CliRunTest, CreateWritesOneImagePerPictureAndSize)
          {"--depth", "1", "three-colours-16.png"},
          {{16, 4, 0}},
          "Depth raised from 1 to 4 bits: the 16x16 image of three-colours-16.png has too many colours."},
+        {"black beside two colours that fill the 1-bit table",
+         {"--depth", "1", "red-white-black-16.png"},
+         {{16, 4, 0}},
+         "Depth raised from 1 to 4 bits: the 16x16 image of red-white-black-16.png has too many colours."},
         {"depth raised only for the size whose colours need it",
          {"--depth", "8", "--size", "16,32", "logo.png"},
          {{16, 8, 0}, {32, 24, 0}},
