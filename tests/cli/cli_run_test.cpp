@@ -165,6 +165,7 @@ TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
 
     const std::vector<std::uint8_t> oldIcon(100, 7);
     writeFileBytes(folder.file("out.ico"), oldIcon);
+    const auto filesBefore = std::distance(std::filesystem::directory_iterator(folder.path()), {});
     CliRun diskFull;
     {
         // A 32 x 32 icon at 24 bits takes more than 3000 bytes.
@@ -174,7 +175,8 @@ TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
     EXPECT_EQ(diskFull.status, 1);
     EXPECT_EQ(diskFull.errors, "Icon could not be written: out.ico\n");
     EXPECT_EQ(output(), oldIcon);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 6) << "no temporary file stays behind";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), filesBefore)
+        << "no temporary file stays behind";
 }
 
 TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)

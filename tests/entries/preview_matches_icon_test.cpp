@@ -47,6 +47,19 @@ QImage iconAsQtReadsIt(const std::vector<std::uint8_t>& icon)
     return reader.read().convertToFormat(QImage::Format_ARGB32);
 }
 
+// Whether the AND mask of a one-image 24-bit icon marks pixel (x, y). Qt's
+// reader leaves that mask out at 24 bits, so it is read here from the bytes:
+// after the 40-byte header come `size` rows of 3 bytes a pixel, then the
+// mask rows, bottom row first, padded to whole 32-bit units.
+bool maskedAt24Bits(const std::vector<std::uint8_t>& icon, std::int32_t size, std::int32_t x, std::int32_t y)
+{
+    const std::size_t imageOffset = icon[18] | (icon[19] << 8) | (icon[20] << 16) | (static_cast<std::size_t>(icon[21]) << 24);
+    const std::size_t maskRowBytes = static_cast<std::size_t>((size + 31) / 32) * 4;
+    const std::size_t maskOffset = imageOffset + 40 + static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 3;
+    const std::uint8_t maskByte = icon.at(maskOffset + static_cast<std::size_t>(size - 1 - y) * maskRowBytes + static_cast<std::size_t>(x / 8));
+    return ((maskByte >> (7 - x % 8)) & 1) != 0;
+}
+
 // What the window shows where the preview is, as drawn on the screen.
 QImage previewAsDrawn()
 {
@@ -105,6 +118,8 @@ TEST_F(PreviewMatchesIconTest, PreviewShowsThePixelsOfTheWrittenIcon)
         {"opaque photo", [&](std::int32_t size) { return makeScaledCopy(photo, size); }, 24, 0, 0, 0},
         {"photo keyed with tolerance", [&](std::int32_t size) { return makeScaledCopy(photo, size); }, 24, 1,
          patternColor(50, 50), 20},
+        {"200 colours keyed with tolerance at 8 bits",
+         [&](std::int32_t size) { return pictureOfColors(size, distinctColors(200)); }, 8, 1, distinctColors(200)[100], 3},
         {"alpha with transparent black corners", [&](std::int32_t size) { return makeScaledCopy(corners, size); }, 24, 0,
          0, 0},
         {"red, white and black asked for at 1 bit", [&](std::int32_t size) { return pictureOfColors(size, {red, white, ColorRef{0}}); },
@@ -130,8 +145,10 @@ TEST_F(PreviewMatchesIconTest, PreviewShowsThePixelsOfTheWrittenIcon)
             entry = IconEntry{NoPicture, pictureCase.scaledPicture(size), size, pictureCase.depth, pictureCase.transparencyOn,
                               static_cast<std::int32_t>(pictureCase.transparentColor), pictureCase.tolerance};
             refreshEntryControls();
-            const QImage icon = iconAsQtReadsIt(encodeIcon(std::span<const IconEntry>(&entry, 1)));
+            const std::vector<std::uint8_t> written = encodeIcon(std::span<const IconEntry>(&entry, 1));
+            const QImage icon = iconAsQtReadsIt(written);
             ASSERT_EQ(icon.width(), size) << pictureCase.name;
+            const bool maskFromBytes = entry.depth == 24 && entry.transparencyOn == 1;
 
             for (std::int32_t zoom = 0; zoom < listItemCount(ZoomCombo); ++zoom) {
                 SCOPED_TRACE(pictureCase.name + ", size " + std::to_string(size) + ", zoom " + std::to_string(zoom));
@@ -146,7 +163,9 @@ TEST_F(PreviewMatchesIconTest, PreviewShowsThePixelsOfTheWrittenIcon)
                 for (std::int32_t y = 0; y < drawn.height(); ++y) {
                     for (std::int32_t x = 0; x < drawn.width(); ++x) {
                         const QRgb held = icon.pixel(x / factor, y / factor);
-                        const QRgb expected = qAlpha(held) == 0 ? frame : (held | 0xFF000000u);
+                        const bool masked = maskFromBytes ? maskedAt24Bits(written, size, x / factor, y / factor)
+                                                          : qAlpha(held) == 0;
+                        const QRgb expected = masked ? frame : (held | 0xFF000000u);
                         if (drawn.pixel(x, y) != expected && mismatches++ < 3)
                             ADD_FAILURE() << "pixel " << x << ", " << y << ": drawn " << std::hex << drawn.pixel(x, y)
                                           << ", icon " << held;
