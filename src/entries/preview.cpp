@@ -45,14 +45,16 @@ constexpr ControlRect EmptyPreviewRect{210, 180, 0, 0};
 
 // Where a preview of `edge` pixels starts along one axis: centred on
 // `centre`, unless that would cover the frame's border (a 256-pixel preview
-// reaches the line under the caption); then centred inside the border.
+// reaches the line under the caption). Then it keeps to the far end of the
+// frame's inner span, away from the caption, whose line some styles draw
+// inside that span.
 std::int32_t previewStart(std::int32_t centre, std::int32_t edge, std::int32_t innerStart, std::int32_t innerLength)
 {
     const std::int32_t centred = centre - edge / 2;
     const bool inside = centred >= innerStart && centred + edge <= innerStart + innerLength;
     if (inside || innerLength < edge) // a frame too small (or missing) cannot help
         return centred;
-    return innerStart + (innerLength - edge) / 2;
+    return innerStart + innerLength - edge;
 }
 
 void paintTransparentPixels(PictureHandle preview, const IconEntry& entry, ColorRef background)
