@@ -1,11 +1,11 @@
 #include "app/settings_file.h"
 
 #include "l10n/string_table.h"
+#include "platform/file_reading.h"
 #include "platform/files.h"
 #include "platform/os.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -81,21 +81,15 @@ std::optional<std::size_t> languageLineIndex(const SettingsDocument& document)
     return std::nullopt;
 }
 
+// A settings file is a few lines; anything near this size is not ours.
+constexpr std::uint64_t maximumSettingsBytes = 1 << 20;
+
 std::optional<std::string> readWholeFile(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    const FileContents file = readRegularFile(path, maximumSettingsBytes);
+    if (file.failure != ReadFailure::none)
         return std::nullopt;
-    std::string bytes;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return std::nullopt;
-    return bytes;
+    return std::string(file.bytes.begin(), file.bytes.end());
 }
 
 } // namespace

@@ -92,11 +92,33 @@ std::optional<std::string> applyOption(std::string_view name, std::string_view v
     return std::nullopt;
 }
 
-bool isOption(std::string_view argument) { return argument.size() > 1 && argument.starts_with('-'); }
+// The arguments after the command word, with "--" taken out: from
+// `operandsFrom` on, everything is a file name, even when it starts with '-'.
+struct Arguments {
+    std::vector<std::string> words;
+    std::size_t operandsFrom = 0;
 
-CliPlan parseCreate(const std::vector<std::string>& arguments)
+    bool isOption(std::size_t i) const
+    {
+        return i < operandsFrom && words[i].size() > 1 && words[i].starts_with('-');
+    }
+};
+
+Arguments splitAtEndOfOptions(const std::vector<std::string>& arguments)
 {
-    if (arguments.size() < 2 || isOption(arguments[1]))
+    Arguments split{arguments, arguments.size()};
+    const auto end = std::find(split.words.begin(), split.words.end(), "--");
+    if (end != split.words.end()) {
+        split.operandsFrom = static_cast<std::size_t>(end - split.words.begin());
+        split.words.erase(end);
+    }
+    return split;
+}
+
+CliPlan parseCreate(const Arguments& split)
+{
+    const std::vector<std::string>& arguments = split.words;
+    if (arguments.size() < 2 || split.isOption(1))
         return refuse("create needs the output icon file first, then the pictures");
     CliPlan plan;
     plan.command = CliCommand::create;
@@ -107,7 +129,7 @@ CliPlan parseCreate(const std::vector<std::string>& arguments)
     bool optionsSinceLastPicture = false;
     for (std::size_t i = 2; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        if (!isOption(argument)) {
+        if (!split.isOption(i)) {
             settings.path = argument;
             plan.pictures.push_back(settings);
             optionsSinceLastPicture = false;
@@ -125,7 +147,7 @@ CliPlan parseCreate(const std::vector<std::string>& arguments)
         std::string_view value;
         if (equals != std::string_view::npos) {
             value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
+        } else if (i + 1 < split.operandsFrom) {
             value = arguments[++i];
         } else {
             return refuse("option " + std::string(name) + " needs a value");
@@ -155,24 +177,26 @@ std::size_t iconImageCount(const std::vector<PictureRequest>& pictures)
 CliPlan parseCliArguments(const std::vector<std::string>& arguments)
 {
     CliPlan plan;
-    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+    const Arguments split = splitAtEndOfOptions(arguments);
+    const auto optionsEnd = split.words.begin() + static_cast<std::ptrdiff_t>(split.operandsFrom);
+    if (std::find(split.words.begin(), optionsEnd, "--help") != optionsEnd) {
         plan.command = CliCommand::help;
         return plan;
     }
-    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+    if (std::find(split.words.begin(), optionsEnd, "--version") != optionsEnd) {
         plan.command = CliCommand::version;
         return plan;
     }
-    if (arguments.empty())
+    if (split.words.empty())
         return refuse("no command given");
-    if (arguments[0] == "create")
-        return parseCreate(arguments);
-    if (arguments[0] == "info") {
-        if (arguments.size() != 2 || isOption(arguments[1]))
+    if (split.words[0] == "create" && split.operandsFrom > 0)
+        return parseCreate(split);
+    if (split.words[0] == "info" && split.operandsFrom > 0) {
+        if (split.words.size() != 2 || split.isOption(1))
             return refuse("info takes exactly one icon file");
         plan.command = CliCommand::info;
-        plan.iconPath = arguments[1];
+        plan.iconPath = split.words[1];
         return plan;
     }
-    return refuse("unknown command '" + arguments[0] + "'");
+    return refuse("unknown command '" + split.words[0] + "'");
 }

@@ -2,14 +2,31 @@
 
 #include "cli/exit_status.h"
 #include "icofile/ico_listing.h"
+#include "platform/file_reading.h"
 
-#include <fstream>
 #include <iomanip>
-#include <iterator>
 #include <ostream>
-#include <vector>
 
 namespace {
+
+// Far beyond any real icon (255 images of 256 x 256 at 32 bits take 70 MB),
+// yet small enough to hold in memory.
+constexpr std::uint64_t maximumIconBytes = std::uint64_t{256} << 20;
+
+std::string describeFailure(const std::string& path, ReadFailure failure)
+{
+    switch (failure) {
+    case ReadFailure::notRegularFile:
+        return path + " is not a regular file.";
+    case ReadFailure::tooLarge:
+        return path + " is too large for an icon file.";
+    case ReadFailure::unreadable:
+    case ReadFailure::refused:
+    case ReadFailure::none:
+        break;
+    }
+    return "File could not be read: " + path;
+}
 
 std::string describeFailure(const std::string& path, const IcoInspection& inspection)
 {
@@ -37,13 +54,12 @@ std::string describeFailure(const std::string& path, const IcoInspection& inspec
 
 int runInfo(const std::string& path, std::ostream& out, std::ostream& errors)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (!file.is_open() || file.bad()) {
-        errors << "File could not be read: " << path << '\n';
+    const FileContents file = readRegularFile(path, maximumIconBytes);
+    if (file.failure != ReadFailure::none) {
+        errors << describeFailure(path, file.failure) << '\n';
         return ExitFailure;
     }
-    const IcoInspection inspection = inspectIcon(bytes);
+    const IcoInspection inspection = inspectIcon(file.bytes);
     if (inspection.error != IcoInspectError::none) {
         errors << describeFailure(path, inspection) << '\n';
         return ExitFailure;

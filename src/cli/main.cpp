@@ -28,14 +28,16 @@ pictures after it until changed:
   --opaque            no transparent colour (default)
   --tolerance P       how far, in percent 0-100, a colour may be from the
                       transparent one and still count as it (default 0)
+  --                  ends the options: what follows are file names, even
+                      those starting with '-'
 Pictures may be Windows bitmap, JPEG, PNG, TGA or TIFF files. The output is
 replaced only once the whole icon has been written.
 
 info lists every image of an icon file with its directory fields and the
 number of pixels its mask makes transparent.
 
-Exit status: 0 done, 1 a picture, the icon or the output file failed,
-2 the command line was refused.
+Exit status: 0 done, 1 a picture, the icon or the output file failed (a
+picture that fails says why), 2 the command line was refused.
 )";
 
 } // namespace

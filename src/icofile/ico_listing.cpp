@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <map>
+#include <utility>
 
 // Icon file layout: https://learn.microsoft.com/previous-versions/ms997538(v=msdn.10)
 // ICONDIR (6 bytes), then one ICONDIRENTRY (16 bytes) per image; each image is
@@ -51,12 +54,16 @@ IcoInspectError countMaskedPixels(std::span<const std::uint8_t> image, std::int6
     if (!rows.ok())
         return IcoInspectError::imageCutShort;
 
+    // Only the first `width` bits of a row are pixels; the rest is padding.
+    const std::size_t wholeBytes = static_cast<std::size_t>(width / 8);
+    const auto lastByteBits = static_cast<std::uint8_t>(0xFF00u >> (width % 8));
     masked = 0;
     for (std::int32_t y = 0; y < height; ++y) {
         const auto row = mask.subspan(static_cast<std::size_t>(maskRow) * static_cast<std::size_t>(y));
-        // Only the first `width` bits of a row are pixels; the rest is padding.
-        for (std::int32_t x = 0; x < width; ++x)
-            masked += (row[static_cast<std::size_t>(x / 8)] >> (7 - x % 8)) & 1;
+        for (std::size_t x = 0; x < wholeBytes; ++x)
+            masked += std::popcount(row[x]);
+        if (lastByteBits != 0)
+            masked += std::popcount(static_cast<std::uint8_t>(row[wholeBytes] & lastByteBits));
     }
     return IcoInspectError::none;
 }
@@ -77,6 +84,7 @@ IcoInspection inspectIcon(std::span<const std::uint8_t> bytes)
         return failure(IcoInspectError::directoryCutShort);
 
     IcoInspection inspection;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::int64_t> maskedByImage;
     for (std::int32_t index = 0; index < count; ++index) {
         IcoImageFacts facts;
         const std::uint8_t width = directory.u8();
@@ -96,8 +104,14 @@ IcoInspection inspectIcon(std::span<const std::uint8_t> bytes)
             return failure(IcoInspectError::imageOutsideFile, index);
         facts.storedAsPng = image.size() >= pngSignature.size() && std::equal(pngSignature.begin(), pngSignature.end(), image.begin());
         if (!facts.storedAsPng) {
-            if (const IcoInspectError error = countMaskedPixels(image, facts.maskedPixels); error != IcoInspectError::none)
-                return failure(error, index);
+            // Many directory entries may name the same image; each is counted
+            // once, so the work grows with the file, not with the entries.
+            const auto [known, isNew] = maskedByImage.try_emplace({facts.offset, facts.byteCount}, 0);
+            if (isNew) {
+                if (const IcoInspectError error = countMaskedPixels(image, known->second); error != IcoInspectError::none)
+                    return failure(error, index);
+            }
+            facts.maskedPixels = known->second;
         }
         inspection.images.push_back(facts);
     }

@@ -7,6 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -126,13 +130,23 @@ TEST_F(SettingsFile, UnwritableFolderLeavesOldFileAsItWas)
 
 TEST_F(SettingsFile, UnreadableFileFallsBackToUserLanguageAndSurvives)
 {
-    // A folder in the file's place opens but cannot be read.
-    std::filesystem::create_directory(settingsPath());
-    setUserLocale("de_DE.UTF-8");
-    readSettings();
-    EXPECT_EQ(currentLanguage, 1);
-    writeSettings();
-    EXPECT_TRUE(std::filesystem::is_directory(settingsPath()));
+    // A folder in the file's place opens but cannot be read; a named pipe
+    // without writer would block an ordinary open.
+    const std::vector<std::pair<const char*, std::function<void()>>> unreadable = {
+        {"folder", [&] { std::filesystem::create_directory(settingsPath()); }},
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(settingsPath().c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, make] : unreadable) {
+        SCOPED_TRACE(name);
+        make();
+        const auto kind = std::filesystem::status(settingsPath()).type();
+        setUserLocale("de_DE.UTF-8");
+        readSettings();
+        EXPECT_EQ(currentLanguage, 1);
+        writeSettings();
+        EXPECT_EQ(std::filesystem::status(settingsPath()).type(), kind);
+        std::filesystem::remove(settingsPath());
+    }
 }
 
 TEST_F(SettingsFile, MissingProgramDirectoryIsHarmless)

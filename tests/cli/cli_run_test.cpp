@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +37,8 @@ protected:
         writeRgbPng(folder.file("red-blue-16.png"), 16, 16,
                     [](std::int32_t x, std::int32_t) { return x < 8 ? red : blue; });
         writeFileBytes(folder.file("not-a-picture.png"), {'h', 'e', 'l', 'l', 'o'});
+        // No one ever writes to it: opening it the ordinary way would block.
+        ASSERT_EQ(::mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
     }
 
     std::vector<std::uint8_t> output() const { return readFileBytes(folder.file("out.ico")); }
@@ -136,8 +140,9 @@ TEST_F(CliRunTest, FailuresLeaveAnExistingIconAlone)
     std::vector<std::string> tooMany = {"create", "out.ico", "--size", "16,16,16,16,16"};
     tooMany.insert(tooMany.end(), 52, "logo.png");
     const std::vector<Case> cases = {
-        {"missing picture", {"create", "out.ico", "logo.png", "missing.png"}, 1, "Image could not be loaded: missing.png\n"},
-        {"not a picture", {"create", "out.ico", "not-a-picture.png"}, 1, "Image could not be loaded: not-a-picture.png\n"},
+        {"missing picture", {"create", "out.ico", "logo.png", "missing.png"}, 1, "Image could not be loaded: missing.png: unreadable\n"},
+        {"not a picture", {"create", "out.ico", "not-a-picture.png"}, 1, "Image could not be loaded: not-a-picture.png: unknown format"},
+        {"picture is a named pipe", {"create", "out.ico", "pipe.png"}, 1, "Image could not be loaded: pipe.png: not a regular file\n"},
         {"unknown option", {"create", "out.ico", "--colour", "ff0000", "logo.png"}, 2, "unknown option '--colour'"},
         {"bad number", {"create", "out.ico", "--tolerance", "1O", "logo.png"}, 2, "bad tolerance '1O'"},
         {"more than 255 images", tooMany, 2, "at most 255 images, these options make 260"},
@@ -155,6 +160,65 @@ TEST_F(CliRunTest, FailuresLeaveAnExistingIconAlone)
         }
         EXPECT_EQ(output(), oldIcon);
     }
+}
+
+// A Windows bitmap header of 24 bits claiming `width` x `height`, without
+// any pixels.
+std::vector<std::uint8_t> bitmapHeaderOnly(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> file(54, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i)
+            file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    file[26] = 1;
+    file[28] = 24;
+    return file;
+}
+
+TEST_F(CliRunTest, LoadFailuresSayWhy)
+{
+    const std::vector<std::uint8_t> logo = readFileBytes(folder.file("logo.png"));
+    writeFileBytes(folder.file("cut.png"), std::vector<std::uint8_t>(logo.begin(), logo.begin() + static_cast<std::ptrdiff_t>(logo.size() / 2)));
+    writeFileBytes(folder.file("huge.bmp"), bitmapHeaderOnly(20000, 20000));
+    writeFileBytes(folder.file("empty.bmp"), bitmapHeaderOnly(64, 64));
+    std::filesystem::create_directory(folder.path() / "folder.png");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"cut.png", "cut.png: damaged\n"},
+        {"empty.bmp", "empty.bmp: damaged\n"},
+        {"huge.bmp", "huge.bmp: larger than the pixel budget of 134217728 pixels\n"},
+        {"folder.png", "folder.png: not a regular file\n"},
+        {"not-a-picture.png", "not-a-picture.png: unknown format"},
+        {"missing.png", "missing.png: unreadable\n"},
+    };
+    for (const auto& [picture, reason] : cases) {
+        SCOPED_TRACE(picture);
+        const CliRun run = runCli(folder.path(), {"create", "out.ico", picture});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors.rfind("Image could not be loaded: " + reason, 0), 0u) << run.errors;
+        EXPECT_FALSE(outputExists());
+    }
+}
+
+TEST_F(CliRunTest, DoubleDashEndsTheOptions)
+{
+    std::filesystem::copy_file(folder.path() / "red-blue-16.png", folder.path() / "--size");
+    std::filesystem::copy_file(folder.path() / "logo.png", folder.path() / "-logo.png");
+    const CliRun run = runCli(folder.path(), {"create", "out.ico", "--depth", "8", "--", "--size", "-logo.png"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(shapesOf(output()), (std::vector<ImageShape>{{16, 8, 0}, {32, 24, 0}})) << "--depth applies, the names after -- are pictures";
+
+    const CliRun dashedOutput = runCli(folder.path(), {"create", "--", "-out.ico", "-logo.png"});
+    EXPECT_EQ(dashedOutput.status, 0) << dashedOutput.errors;
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "-out.ico"));
+    EXPECT_EQ(runCli(folder.path(), {"info", "--", "-out.ico"}).status, 0);
+    EXPECT_EQ(runCli(folder.path(), {"info", "--", "--help"}).status, 1) << "--help after -- is a file name";
 }
 
 TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
@@ -179,6 +243,24 @@ TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
         << "no temporary file stays behind";
 }
 
+// Writing onto a device or a pipe would replace it with a plain file, and
+// the system's own devices with it when run as root.
+TEST_F(CliRunTest, CreateRefusesAnOutputThatIsNoRegularFile)
+{
+    std::filesystem::create_symlink("/dev/null", folder.file("null.ico"));
+    std::filesystem::create_directory(folder.file("folder.ico"));
+    ASSERT_EQ(::mkfifo(folder.file("pipe.ico").c_str(), 0600), 0);
+    for (const char* name : {"null.ico", "folder.ico", "pipe.ico"}) {
+        SCOPED_TRACE(name);
+        const auto typeBefore = std::filesystem::symlink_status(folder.file(name)).type();
+        const CliRun run = runCli(folder.path(), {"create", name, "logo.png"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors, std::string("Icon could not be written: ") + name + "\n");
+        EXPECT_EQ(std::filesystem::symlink_status(folder.file(name)).type(), typeBefore);
+    }
+    EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+}
+
 TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
 {
     ASSERT_EQ(runCli(folder.path(), {"create", "out.ico", "--size", "48", "--transparent", "ffffff", "black-white-48.png",
@@ -194,6 +276,7 @@ TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
                         "    0     48      48    24        0     7336        38  1152\n"
                         "    1     16      16     4       16      296      7374  0\n");
 
+    std::filesystem::create_directory(folder.file("icons"));
     std::vector<std::uint8_t> cut = output();
     cut.resize(cut.size() - 1);
     writeFileBytes(folder.file("cut.ico"), cut);
@@ -205,6 +288,10 @@ TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
              {"cut.ico", "cut.ico is damaged: image 1 reaches past the end of the file.\n"},
              {"logo.png", "logo.png is not an icon file.\n"},
              {"missing.ico", "File could not be read: missing.ico\n"},
+             // These would block, abort or fill the memory if read like a file.
+             {"icons", "icons is not a regular file.\n"},
+             {"pipe.png", "pipe.png is not a regular file.\n"},
+             {"/dev/zero", "/dev/zero is not a regular file.\n"},
          }) {
         SCOPED_TRACE(c.file);
         const CliRun refused = runCli(folder.path(), {"info", c.file});
