@@ -71,6 +71,12 @@ bool pictureHasAlpha(PictureHandle picture)
     return raster != nullptr && !raster->alpha.empty();
 }
 
+void discardAlpha(PictureHandle picture)
+{
+    if (PictureRaster* raster = findPicture(picture))
+        LargeBuffer().swap(raster->alpha);
+}
+
 ColorRef readPixel(PictureHandle picture, std::int32_t x, std::int32_t y)
 {
     const PictureRaster* raster = findPicture(picture);

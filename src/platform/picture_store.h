@@ -21,6 +21,8 @@ bool isValidPicture(PictureHandle picture);
 std::int32_t pictureWidth(PictureHandle picture);
 std::int32_t pictureHeight(PictureHandle picture);
 bool pictureHasAlpha(PictureHandle picture);
+// Drops the alpha channel, so the picture shows its colours as stored.
+void discardAlpha(PictureHandle picture);
 
 // Pixel access; coordinates outside the picture read 0 and write nothing.
 ColorRef readPixel(PictureHandle picture, std::int32_t x, std::int32_t y);

@@ -31,6 +31,9 @@ protected:
         writeRgbPng(folder.file("three-colours-16.png"), 16, 16, [](std::int32_t x, std::int32_t) {
             return x < 5 ? red : x < 10 ? blue : white;
         });
+        writeRgbPng(folder.file("red-white-black-16.png"), 16, 16, [](std::int32_t x, std::int32_t) {
+            return x < 5 ? red : x < 10 ? white : ColorRef{0};
+        });
         writeRgbPng(folder.file("red-blue-16.png"), 16, 16,
                     [](std::int32_t x, std::int32_t) { return x < 8 ? red : blue; });
         writeFileBytes(folder.file("not-a-picture.png"), {'h', 'e', 'l', 'l', 'o'});
@@ -91,6 +94,10 @@ TEST_F(CliRunTest, CreateWritesOneImagePerPictureAndSize)
          {"--depth", "1", "three-colours-16.png"},
          {{16, 4, 0}},
          "Depth raised from 1 to 4 bits: the 16x16 image of three-colours-16.png has too many colours."},
+        {"black beside two colours that fill the 1-bit table",
+         {"--depth", "1", "red-white-black-16.png"},
+         {{16, 4, 0}},
+         "Depth raised from 1 to 4 bits: the 16x16 image of red-white-black-16.png has too many colours."},
         {"depth raised only for the size whose colours need it",
          {"--depth", "8", "--size", "16,32", "logo.png"},
          {{16, 8, 0}, {32, 24, 0}},
@@ -222,6 +229,7 @@ TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
 
     const std::vector<std::uint8_t> oldIcon(100, 7);
     writeFileBytes(folder.file("out.ico"), oldIcon);
+    const auto filesBefore = std::distance(std::filesystem::directory_iterator(folder.path()), {});
     CliRun diskFull;
     {
         // A 32 x 32 icon at 24 bits takes more than 3000 bytes.
@@ -231,7 +239,8 @@ TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
     EXPECT_EQ(diskFull.status, 1);
     EXPECT_EQ(diskFull.errors, "Icon could not be written: out.ico\n");
     EXPECT_EQ(output(), oldIcon);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 7) << "no temporary file stays behind";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), filesBefore)
+        << "no temporary file stays behind";
 }
 
 // Writing onto a device or a pipe would replace it with a plain file, and

@@ -142,9 +142,10 @@ bool openMainWindow(const std::string& title, std::int32_t innerWidth, std::int3
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 
-    // The layout allows about 11 pixels of text height per control line, and
-    // the size options 60 pixels for mark and caption together.
-    window->setStyleSheet(QStringLiteral("* { font-size: 11px; } QRadioButton, QCheckBox { spacing: 2px; }"));
+    // One font size for every control, small enough that the longest caption
+    // of either language fits its fixed width: " 128 x 128" beside its mark in
+    // 70 pixels, "Transparente Farbe" in 100.
+    window->setStyleSheet(QStringLiteral("* { font-size: 10px; } QRadioButton, QCheckBox { spacing: 2px; }"));
 
     // Until the menu bar exists the client area is the whole inner area; the
     // window's layout then gives it what the menu bar leaves below itself.
