@@ -94,8 +94,8 @@ clickToolButton 4 2
 clickToolButton 4 2
 running || fail "program ended after quick zoom clicks"
 read -r zoomedX zoomedY < <("$probe" locate 8) || fail "the preview does not show the picture at 800 %"
-[ "$zoomedX $zoomedY" = "$((originX + 212)) $((originY + 185))" ] ||
-    fail "the 800 % preview is at $zoomedX $zoomedY, not centred in its frame"
+[ "$zoomedX $zoomedY" = "$((originX + 212)) $((originY + 191))" ] ||
+    fail "the 800 % preview is at $zoomedX $zoomedY, not inside its frame below the caption"
 
 chooseImageMenuItem "$main" Down Down # Load Image, then Create Icon
 answerChooser 'Icon save as' "$work/out"

@@ -87,7 +87,8 @@ protected:
         PngOptions withAlpha;
         withAlpha.channels = 4;
         withAlpha.alphaAt = [](std::int32_t x, std::int32_t y) {
-            return std::uint8_t{(x < 20 || x >= 80) && (y < 20 || y >= 80) ? 0 : 255};
+            const bool corner = (x < 20 || x >= 80) && (y < 20 || y >= 80);
+            return static_cast<std::uint8_t>(corner ? 0 : 255);
         };
         writeFileBytes(folder.file("corners.png"),
                        writePng(100, 100,
