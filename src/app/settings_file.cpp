@@ -19,9 +19,27 @@ constexpr std::string_view lineEnd = "\r\n";
 constexpr std::string_view languageKey = "Language";
 constexpr std::int32_t germanLanguageId = 1031;
 
+// Folders of an installed program belong to the package system, even when
+// root could write there.
+bool isSystemFolder(std::string_view folder)
+{
+    return folder.starts_with("/usr/") || folder.starts_with("/bin/") || folder.starts_with("/sbin/");
+}
+
+// Beside the program when its folder is the user's, as for a build or a
+// portable copy; else in the user's configuration folder. Without a known
+// home the program folder stays, and writing there simply fails.
+std::string settingsFolder()
+{
+    if (folderWritable(programDirectory) && !isSystemFolder(programDirectory))
+        return programDirectory;
+    const std::string configFolder = userConfigDirectory();
+    return configFolder.empty() ? programDirectory : configFolder + "pixmint/";
+}
+
 std::string settingsPath()
 {
-    return programDirectory + "Settings.ini";
+    return settingsFolder() + "Settings.ini";
 }
 
 std::string_view trimStart(std::string_view text)
@@ -195,6 +213,7 @@ void writeSettings()
     storeLanguage(document, currentLanguage);
     const std::string bytes = formatSettings(document);
     // Failing to store the language is not worth a message at the very end.
+    makeFolders(settingsFolder());
     replaceFileAtomically(settingsPath(),
                           {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }

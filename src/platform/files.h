@@ -13,3 +13,7 @@ bool replaceFileAtomically(const std::string& path, std::span<const std::uint8_t
 
 // Whether a file can be opened for reading at `path`.
 bool fileExists(const std::string& path);
+
+// Creates `folder` and any missing folders above it; true when it exists
+// afterwards.
+bool makeFolders(const std::string& folder);
