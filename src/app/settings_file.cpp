@@ -212,8 +212,11 @@ void writeSettings()
     SettingsDocument document = parseSettings(readWholeFile(settingsPath()).value_or(std::string{}));
     storeLanguage(document, currentLanguage);
     const std::string bytes = formatSettings(document);
+    // The configuration folder may not exist yet; a missing program folder
+    // is never made.
+    if (const std::string folder = settingsFolder(); folder != programDirectory)
+        makeFolders(folder);
     // Failing to store the language is not worth a message at the very end.
-    makeFolders(settingsFolder());
     replaceFileAtomically(settingsPath(),
                           {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
