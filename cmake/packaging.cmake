@@ -1,6 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # `make package` in the build folder (or `make package` at the top) makes a
 # Debian package of everything `cmake --install` puts in place.
+# Packaging takes what is built and never builds: the package test runs
+# beside other tests, which must not see their programs relinked under them.
+# The top-level `make package` builds first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pixmint)
 set(CPACK_PACKAGE_VENDOR "The Pixmint developers")

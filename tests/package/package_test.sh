@@ -9,6 +9,10 @@ build=$1 app_id=$2 version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Seconds per step, so a slow run shows where its time went.
+step() { echo "$SECONDS s: $*"; }
+
+step "making the package"
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" > "$work/cpack.log" 2>&1 \
   || { cat "$work/cpack.log"; fail "cpack could not make the package"; }
@@ -21,6 +25,7 @@ for library in libqt6widgets6 libpng16-16 libjpeg62-turbo libtiff6 libc6; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 
+step "unpacking it into a fresh root"
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/pixmint usr/bin/pixmint-cli \
@@ -34,6 +39,7 @@ for size in 16 24 32 48 64 128 256; do
   [ -f "$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png" ] || fail "no ${size}x${size} icon"
 done
 
+step "running the installed programs"
 [ "$("$root/usr/bin/pixmint-cli" --version)" = "pixmint-cli $version" ] || fail "pixmint-cli --version"
 
 # The window comes up and keeps running; an installed program keeps its
@@ -54,9 +60,10 @@ completions=$(bash -c 'source "$1"; COMP_WORDS=(pixmint-cli create out.ico --siz
   _pixmint_cli; echo "${COMPREPLY[*]}"' _ "$root/usr/share/bash-completion/completions/pixmint-cli")
 [ "$completions" = "auto 16 24 32 48 64 128" ] || fail "completion of --size gave: $completions"
 
+step "lintian"
 # Errors only: warnings (unstripped hardening flags and the like) are left
 # to the maintainer's judgement.
 lintian --fail-on error --no-tag-display-limit "$deb" > "$work/lintian.log" 2>&1 \
   || { cat "$work/lintian.log"; fail "lintian reports errors"; }
 grep '^E:' "$work/lintian.log" && fail "lintian reports errors"
-echo "package $(basename "$deb") installs and runs"
+step "package $(basename "$deb") installs and runs"
