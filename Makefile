@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps bench fuzz screenshot clean
+.PHONY: run test build deps bench fuzz screenshot clean package
 
 deps:
 	./scripts/install-deps.sh
@@ -22,6 +22,10 @@ test: build
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPIXMINT_SANITIZE=ON -DPIXMINT_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The Debian package of the build, build/pixmint_<version>_<arch>.deb.
+package: build
+	cmake --build $(BUILD) --target package
 
 bench: build
 	./bench/run-all.sh $(BUILD)

@@ -6,8 +6,13 @@
 #include <vector>
 
 // The directory of the running executable, ending with a separator; set at
-// start-up. Settings.ini lies there and nowhere else.
+// start-up.
 extern std::string programDirectory;
+
+// Settings.ini lies in `programDirectory` when the user may write there and
+// it is no system folder (/usr/..., /bin/, /sbin/); otherwise, as for an
+// installed program, in the "pixmint" folder of the user's configuration
+// folder ($XDG_CONFIG_HOME, by default ~/.config/).
 
 // Sets `currentLanguage` from Settings.ini, or from the user's language when
 // the file is missing or unreadable. Never writes.

@@ -19,3 +19,7 @@ bool replaceFileAtomically(const std::string& path, std::span<const std::uint8_t
 // Whether anything, of whatever kind, goes by the name `path`. Never opens it,
 // so it cannot block on a named pipe.
 bool fileExists(const std::string& path);
+
+// Creates `folder` and any missing folders above it; true when it exists
+// afterwards.
+bool makeFolders(const std::string& folder);

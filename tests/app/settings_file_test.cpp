@@ -1,5 +1,6 @@
 #include "app/settings_file.h"
 #include "l10n/string_table.h"
+#include "support/environment_variable.h"
 #include "support/temp_folder.h"
 #include "support/write_failures.h"
 
@@ -51,8 +52,12 @@ protected:
 
     static void setUserLocale(const char* locale) { ::setenv("LC_ALL", locale, 1); }
     std::string settingsPath() const { return folder.file("Settings.ini"); }
+    std::string configSettingsPath() const { return configFolder.file("pixmint/Settings.ini"); }
 
     TempFolder folder;
+    // The user's configuration folder, so no test touches the real one.
+    TempFolder configFolder;
+    EnvironmentVariable configHome{"XDG_CONFIG_HOME", configFolder.path().c_str()};
     std::optional<std::string> savedLocale;
 };
 
@@ -118,16 +123,62 @@ TEST_F(SettingsFile, OneRunReadsThenWritesTheLanguage)
     }
 }
 
+TEST_F(SettingsFile, WritableProgramFolderKeepsTheFileBesideTheProgram)
+{
+    currentLanguage = 1;
+    writeSettings();
+    EXPECT_EQ(fileText(settingsPath()), "Language = 1\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(configFolder.path())) << "the configuration folder stays untouched";
+}
+
+TEST_F(SettingsFile, ProgramFolderNotTheUsersUsesTheConfigurationFolder)
+{
+    const struct {
+        const char* name;
+        std::string programFolder;
+        bool readOnly;
+    } cases[] = {
+        {"read-only folder", folder.path().string() + "/", true},
+        {"system folder", "/usr/bin/", false},
+        {"missing folder", folder.file("gone") + "/", false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::filesystem::remove_all(configFolder.file("pixmint"));
+        programDirectory = testCase.programFolder;
+        setUserLocale("en_US.UTF-8");
+        {
+            std::optional<ReadOnlyFolder> readOnly;
+            if (testCase.readOnly)
+                readOnly.emplace(folder.path());
+            currentLanguage = 1;
+            writeSettings();
+            currentLanguage = -7;
+            readSettings();
+        }
+        EXPECT_EQ(currentLanguage, 1) << "the next start finds the stored language";
+        EXPECT_EQ(fileText(configSettingsPath()), "Language = 1\r\n");
+        EXPECT_FALSE(std::filesystem::exists(testCase.programFolder + "Settings.ini")) << "nothing beside the program";
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 TEST_F(SettingsFile, UnwritableFolderLeavesOldFileAsItWas)
 {
-    writeFileText(settingsPath(), "; keep me\nLanguage=0\n");
+    // With the program folder read-only, the configuration folder holds the
+    // file; making that one read-only too leaves nowhere to write.
+    std::filesystem::create_directory(configFolder.file("pixmint"));
+    writeFileText(configSettingsPath(), "; keep me\nLanguage=0\n");
     currentLanguage = 1;
     {
-        ReadOnlyFolder readOnly(folder.path());
+        ReadOnlyFolder readOnlyProgramFolder(folder.path());
+        ReadOnlyFolder readOnlyConfigFolder(configFolder.file("pixmint"));
         writeSettings();
     }
-    EXPECT_EQ(fileText(settingsPath()), "; keep me\nLanguage=0\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file left";
+    EXPECT_EQ(fileText(configSettingsPath()), "; keep me\nLanguage=0\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(configFolder.file("pixmint")), {}), 1)
+        << "no temporary file left";
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 TEST_F(SettingsFile, UnreadableFileFallsBackToUserLanguageAndSurvives)
