@@ -1,5 +1,5 @@
-#include "entries/color_count.h"
-#include "platform/picture_store.h"
+#include "icofile/color_count.h"
+#include "imaging/picture_store.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // one file's peak does not hide another's. The goal: well under 0.5 s and
 // under 64 MiB beyond the raster a loaded picture legitimately needs.
 #include "hostile_files.h"
-#include "platform/picture_store.h"
-#include "platform/pictures/picture_files.h"
+#include "imaging/picture_store.h"
+#include "formats/picture_files.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>

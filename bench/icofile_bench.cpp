@@ -1,7 +1,7 @@
-#include "entries/icon_entry.h"
+#include "model/icon_entry.h"
 #include "icofile/ico_encoder.h"
 #include "icofile/ico_listing.h"
-#include "platform/picture_store.h"
+#include "imaging/picture_store.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Loading and scaling a 12-megapixel photo, against libjpeg-turbo decoding
 // the same file on its own.
-#include "entries/picture_loading.h"
-#include "platform/picture_store.h"
-#include "platform/pictures/picture_files.h"
+#include "app/picture_loading.h"
+#include "imaging/picture_store.h"
+#include "formats/picture_files.h"
 #include "picture_writers.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 #include "app/startup.h"
-#include "entries/control_refresh.h"
-#include "entries/entry_table.h"
-#include "entries/preview.h"
-#include "platform/picture_store.h"
-#include "platform/window.h"
+#include "app/control_refresh.h"
+#include "app/entry_table.h"
+#include "app/preview.h"
+#include "imaging/picture_store.h"
+#include "platform/qt/window.h"
 
 #include <QApplication>
 

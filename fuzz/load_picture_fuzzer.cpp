@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the picture loaders: the load-by-content entry
 // point behind every picture file the user opens, and the icon reader.
-#include "platform/pictures/picture_files.h"
+#include "formats/picture_files.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "app/command_availability.h"
 
-#include "entries/entry_table.h"
-#include "entries/zoom_step.h"
-#include "l10n/string_table.h"
-#include "platform/window.h"
+#include "app/entry_table.h"
+#include "app/zoom_step.h"
+#include "model/string_table.h"
+#include "platform/qt/window.h"
 
 bool isCommandAvailable(std::int32_t command)
 {

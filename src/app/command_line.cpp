@@ -1,8 +1,8 @@
 #include "app/command_line.h"
 
-#include "entries/control_refresh.h"
-#include "entries/picture_loading.h"
-#include "platform/pictures/picture_files.h"
+#include "app/control_refresh.h"
+#include "app/picture_loading.h"
+#include "formats/picture_files.h"
 
 #include <algorithm>
 #include <cctype>

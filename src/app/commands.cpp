@@ -1,15 +1,15 @@
 #include "app/commands.h"
 
 #include "app/create_icon.h"
-#include "entries/control_refresh.h"
-#include "entries/entry_table.h"
-#include "entries/picture_loading.h"
-#include "entries/preview.h"
-#include "entries/zoom_step.h"
-#include "l10n/relabel_window.h"
-#include "l10n/string_table.h"
-#include "platform/requesters.h"
-#include "platform/window.h"
+#include "app/control_refresh.h"
+#include "app/entry_table.h"
+#include "app/picture_loading.h"
+#include "app/preview.h"
+#include "app/zoom_step.h"
+#include "app/relabel_window.h"
+#include "model/string_table.h"
+#include "platform/qt/requesters.h"
+#include "platform/qt/window.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "app/create_icon.h"
 
 #include "app/command_line.h"
-#include "entries/control_refresh.h"
-#include "entries/icon_entry.h"
-#include "icofile/write_icon_file.h"
-#include "l10n/string_table.h"
+#include "app/control_refresh.h"
+#include "model/icon_entry.h"
+#include "model/write_icon_file.h"
+#include "model/string_table.h"
 #include "platform/files.h"
-#include "platform/requesters.h"
-#include "platform/window.h"
+#include "platform/qt/requesters.h"
+#include "platform/qt/window.h"
 
 #include <string>
 

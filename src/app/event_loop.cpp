@@ -3,7 +3,7 @@
 #include "app/command_availability.h"
 #include "app/commands.h"
 #include "app/picking.h"
-#include "entries/preview.h"
+#include "app/preview.h"
 
 bool handleEvent(const WindowEvent& event)
 {

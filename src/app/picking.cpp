@@ -1,8 +1,8 @@
 #include "app/picking.h"
 
-#include "entries/control_refresh.h"
-#include "entries/entry_table.h"
-#include "entries/preview.h"
+#include "app/control_refresh.h"
+#include "app/entry_table.h"
+#include "app/preview.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/window.h"
+#include "platform/qt/window.h"
 
 // Taking the transparent colour from the preview with the mouse, while
 // `pickingMode` is 1. Runs after every event, with the pointer, button and

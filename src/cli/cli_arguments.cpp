@@ -1,6 +1,6 @@
 #include "cli/cli_arguments.h"
 
-#include "entries/icon_entry.h"
+#include "model/icon_entry.h"
 #include "icofile/ico_layout.h"
 
 #include <algorithm>

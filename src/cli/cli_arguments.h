@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/color_ref.h"
+#include "imaging/color_ref.h"
 
 #include <cstdint>
 #include <string>

@@ -1,14 +1,14 @@
 #include "cli/cli_create.h"
 
 #include "cli/exit_status.h"
-#include "entries/color_count.h"
-#include "entries/icon_entry.h"
-#include "entries/picture_loading.h"
+#include "icofile/color_count.h"
+#include "model/icon_entry.h"
+#include "app/picture_loading.h"
 #include "icofile/ico_encoder.h"
 #include "platform/files.h"
-#include "platform/picture_store.h"
-#include "platform/pictures/picture_files.h"
-#include "platform/pictures/pixel_budget.h"
+#include "imaging/picture_store.h"
+#include "formats/picture_files.h"
+#include "formats/pixel_budget.h"
 
 #include <ostream>
 

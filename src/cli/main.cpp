@@ -2,7 +2,7 @@
 #include "cli/cli_create.h"
 #include "cli/cli_info.h"
 #include "cli/exit_status.h"
-#include "platform/pictures/picture_files.h"
+#include "formats/picture_files.h"
 
 #include <iostream>
 #include <string>

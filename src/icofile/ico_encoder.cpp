@@ -3,7 +3,7 @@
 #include "icofile/ico_layout.h"
 #include "icofile/indexed_image.h"
 #include "icofile/little_endian.h"
-#include "icofile/picture_pixels.h"
+#include "imaging/picture_pixels.h"
 #include "icofile/row_packing.h"
 #include "icofile/transparency.h"
 

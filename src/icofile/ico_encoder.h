@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entries/icon_entry.h"
+#include "model/icon_entry.h"
 
 #include <cstdint>
 #include <span>

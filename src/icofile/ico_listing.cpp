@@ -1,8 +1,8 @@
 #include "icofile/ico_listing.h"
 
 #include "icofile/ico_layout.h"
-#include "platform/pictures/byte_reader.h"
-#include "platform/pictures/dib_pixels.h"
+#include "formats/byte_reader.h"
+#include "formats/dib_pixels.h"
 
 #include <algorithm>
 #include <array>

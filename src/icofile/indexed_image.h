@@ -1,7 +1,7 @@
 #pragma once
 
-#include "entries/icon_entry.h"
-#include "icofile/picture_pixels.h"
+#include "model/icon_entry.h"
+#include "imaging/picture_pixels.h"
 
 #include <cstdint>
 #include <vector>

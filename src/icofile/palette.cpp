@@ -1,7 +1,7 @@
 #include "icofile/palette.h"
 
-#include "icofile/distinct_colors.h"
-#include "icofile/picture_pixels.h"
+#include "imaging/distinct_colors.h"
+#include "imaging/picture_pixels.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "icofile/transparency.h"
 
-#include "entries/color_match.h"
+#include "imaging/color_match.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "entries/icon_entry.h"
-#include "icofile/picture_pixels.h"
-#include "platform/color_ref.h"
+#include "model/icon_entry.h"
+#include "imaging/picture_pixels.h"
+#include "imaging/color_ref.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "resources/art_reader.h"
 
-#include "entries/color_match.h"
+#include "imaging/color_match.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "entries/icon_entry.h"
-#include "platform/color_ref.h"
-#include "platform/picture_store.h"
+#include "model/icon_entry.h"
+#include "imaging/color_ref.h"
+#include "imaging/picture_store.h"
 
 #include <string>
 

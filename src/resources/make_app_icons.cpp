@@ -8,8 +8,8 @@
 // writes <theme folder>/<N>x<N>/apps/<icon name>.png for every size.
 
 #include "icofile/ico_encoder.h"
-#include "platform/picture_store.h"
-#include "platform/pictures/picture_files.h"
+#include "imaging/picture_store.h"
+#include "formats/picture_files.h"
 #include "resources/art_reader.h"
 
 #include <png.h>

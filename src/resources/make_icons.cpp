@@ -4,7 +4,7 @@
 //   pixmint_make_icons <output.cpp> <art folder>
 
 #include "icofile/ico_encoder.h"
-#include "platform/picture_store.h"
+#include "imaging/picture_store.h"
 #include "resources/art_reader.h"
 
 #include <cstdio>

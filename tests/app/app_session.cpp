@@ -1,10 +1,10 @@
 #include "app_session.h"
 
 #include "app/event_loop.h"
-#include "app/settings_file.h"
+#include "model/settings_file.h"
 #include "app/startup.h"
 #include "platform/qt/window_access.h"
-#include "platform/window.h"
+#include "platform/qt/window.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/color_ref.h"
-#include "platform/requesters.h"
+#include "imaging/color_ref.h"
+#include "platform/qt/requesters.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

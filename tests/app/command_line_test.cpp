@@ -1,9 +1,9 @@
 #include "app/command_line.h"
 #include "app_session.h"
-#include "entries/entry_table.h"
-#include "platform/picture_store.h"
+#include "app/entry_table.h"
+#include "imaging/picture_store.h"
 #include "platform/qt/window_access.h"
-#include "platform/window.h"
+#include "platform/qt/window.h"
 
 #include <QAbstractButton>
 

@@ -1,10 +1,10 @@
 #include "app/event_loop.h"
 #include "app_session.h"
-#include "entries/entry_table.h"
-#include "entries/preview.h"
-#include "l10n/string_table.h"
+#include "app/entry_table.h"
+#include "app/preview.h"
+#include "model/string_table.h"
 #include "platform/qt/window_access.h"
-#include "platform/window.h"
+#include "platform/qt/window.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "app_session.h"
-#include "entries/entry_table.h"
+#include "app/entry_table.h"
 #include "platform/qt/window_access.h"
-#include "platform/window.h"
+#include "platform/qt/window.h"
 #include "support/write_failures.h"
 
 #include <QTabBar>

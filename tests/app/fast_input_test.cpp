@@ -1,14 +1,14 @@
 #include "app/command_availability.h"
 #include "app/command_line.h"
 #include "app/event_loop.h"
-#include "app/settings_file.h"
+#include "model/settings_file.h"
 #include "app/startup.h"
 #include "app_session.h"
-#include "entries/entry_table.h"
-#include "entries/preview.h"
-#include "entries/zoom_step.h"
+#include "app/entry_table.h"
+#include "app/preview.h"
+#include "app/zoom_step.h"
 #include "platform/qt/window_access.h"
-#include "platform/window.h"
+#include "platform/qt/window.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "app_session.h"
-#include "entries/entry_table.h"
-#include "entries/preview.h"
+#include "app/entry_table.h"
+#include "app/preview.h"
 #include "platform/qt/window_access.h"
-#include "platform/window.h"
+#include "platform/qt/window.h"
 
 #include <QMainWindow>
 #include <QTest>

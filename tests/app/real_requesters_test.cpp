@@ -1,7 +1,7 @@
 #include "app_session.h"
 #include "support/answer_dialog.h"
-#include "entries/entry_table.h"
-#include "platform/window.h"
+#include "app/entry_table.h"
+#include "platform/qt/window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "app/app_session.h"
 #include "cli_test_support.h"
-#include "entries/entry_table.h"
+#include "app/entry_table.h"
 #include "platform/qt/window_access.h"
-#include "platform/window.h"
+#include "platform/qt/window.h"
 
 #include <QSlider>
 #include <QTabBar>

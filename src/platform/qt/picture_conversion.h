@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/picture_store.h"
+#include "imaging/picture_store.h"
 
 #include <QImage>
 #include <QPixmap>

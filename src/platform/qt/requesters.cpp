@@ -1,4 +1,4 @@
-#include "platform/requesters.h"
+#include "platform/qt/requesters.h"
 #include "platform/qt/text_codec.h"
 
 #include <QApplication>

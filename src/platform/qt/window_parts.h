@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/window.h"
+#include "platform/qt/window.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "platform/qt/picture_conversion.h"
 #include "platform/qt/window_access.h"
-#include "platform/window.h"
+#include "platform/qt/window.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "imaging/picture_store.h"
+
+#include <cstdint>
+
+// Pictures of an icon entry: asking for a picture file, taking the result
+// into the current entry, and the scaled picture made from it.
+
+// Asks for a picture file and loads it: the new picture, FailedPicture when
+// the chosen file could not be loaded, NoPicture when the user cancelled.
+PictureHandle requestSourcePicture();
+// Takes a load result into the current entry: a new picture replaces (and
+// frees) the source picture and sets the size; FailedPicture shows the
+// loading error and changes nothing; NoPicture does nothing.
+void acceptLoadedPicture(PictureHandle result);
+// Rebuilds the current entry's scaled picture from its source; the new
+// scaled picture, or NoPicture (entry unchanged) without a valid source.
+PictureHandle makeScaledPicture();
+
+// The helpers below need no window; a command-line tool uses them too.
+
+// The entry size a picture of this size gets: its edge when it is a square
+// of 16, 24, 32, 48, 64 or 128 pixels, otherwise 32.
+std::int32_t sizeForPicture(std::int32_t width, std::int32_t height);
+// A copy of `source` resampled (smooth) to size x size, stretched or
+// squeezed as needed (an exact copy when it already has that size);
+// NoPicture when memory is short.
+PictureHandle makeScaledCopy(PictureHandle source, std::int32_t size);

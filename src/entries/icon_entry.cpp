@@ -1,3 +1,0 @@
-#include "entries/icon_entry.h"
-
-std::array<IconEntry, EntrySlotCount> entries{};

@@ -1,0 +1,102 @@
+// The icon files embedded in the program: an ICONDIR, its ICONDIRENTRY
+// records and, for the first image, a BITMAPINFOHEADER with a doubled
+// height, the colour table, the XOR rows and the 1-bit AND mask.
+// https://learn.microsoft.com/previous-versions/ms997538(v=msdn.10)
+#include "formats/byte_reader.h"
+#include "formats/dib_pixels.h"
+#include "formats/picture_files.h"
+#include "formats/pixel_budget.h"
+
+namespace {
+
+constexpr std::uint32_t BitmapInfoHeaderSize = 40;
+
+// The bytes of the first image, checked to lie inside the file.
+bool findFirstImage(std::span<const std::uint8_t> file, std::span<const std::uint8_t>& image)
+{
+    ByteReader directory(file);
+    const std::uint16_t reserved = directory.u16();
+    const std::uint16_t type = directory.u16();
+    const std::uint16_t count = directory.u16();
+    if (!directory.ok() || reserved != 0 || type != 1 || count == 0)
+        return false;
+    directory.skip(8); // width, height, colour count, reserved, planes, bit count
+    const std::uint32_t bytesInRes = directory.u32();
+    const std::uint32_t imageOffset = directory.u32();
+    ByteReader whole(file);
+    if (!directory.ok() || !whole.seek(imageOffset))
+        return false;
+    image = whole.take(bytesInRes);
+    return whole.ok();
+}
+
+// Transparency from the AND mask (bit 1 = transparent) and, for 32-bit
+// images whose alpha bytes are in use, from those bytes as well.
+void applyTransparency(std::span<const std::uint8_t> xorRows, std::span<const std::uint8_t> maskRows,
+                       const DibLayout& layout, PictureRaster& raster)
+{
+    const std::uint64_t xorStride = dibRowStride(layout.width, layout.bitCount);
+    const std::uint64_t maskStride = dibRowStride(layout.width, 1);
+    bool alphaInUse = false;
+    if (layout.bitCount == 32)
+        for (std::size_t i = 3; i < xorRows.size(); i += 4)
+            alphaInUse = alphaInUse || xorRows[i] != 0;
+    for (std::int32_t stored = 0; stored < layout.height; ++stored) {
+        const std::int32_t y = layout.height - 1 - stored;
+        for (std::int32_t x = 0; x < layout.width; ++x) {
+            const std::uint8_t maskByte = maskRows[maskStride * static_cast<std::uint64_t>(stored) + static_cast<std::uint64_t>(x / 8)];
+            std::uint8_t alpha = ((maskByte >> (7 - x % 8)) & 1) != 0 ? 0 : 255;
+            if (alphaInUse && alpha != 0)
+                alpha = xorRows[xorStride * static_cast<std::uint64_t>(stored) + static_cast<std::uint64_t>(x) * 4 + 3];
+            raster.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) + static_cast<std::size_t>(x)] = alpha;
+        }
+    }
+}
+
+bool decodeIconImage(std::span<const std::uint8_t> bytes, PictureRaster& raster)
+{
+    ByteReader reader(bytes);
+    const std::uint32_t headerSize = reader.u32();
+    DibLayout layout;
+    layout.width = reader.i32();
+    const std::int32_t doubledHeight = reader.i32();
+    reader.u16(); // planes
+    layout.bitCount = reader.u16();
+    const std::uint32_t compression = reader.u32();
+    reader.skip(12); // image size, resolution
+    const std::uint32_t colorsUsed = reader.u32();
+    if (!reader.ok() || headerSize < BitmapInfoHeaderSize || compression != 0 || doubledHeight <= 0 ||
+        doubledHeight % 2 != 0 || dibRowStride(layout.width, layout.bitCount) == 0)
+        return false;
+    layout.height = doubledHeight / 2;
+    if (!fitsPixelBudget(layout.width, layout.height) || !reader.seek(headerSize))
+        return false;
+    if (layout.bitCount <= 8) {
+        const std::uint32_t colors = colorsUsed != 0 ? colorsUsed : 1u << layout.bitCount;
+        if (!readDibPalette(reader, colors, 4, layout))
+            return false;
+    } else if (layout.bitCount != 24) {
+        useDefaultMasks(layout);
+    }
+    const std::uint64_t xorBytes = dibRowStride(layout.width, layout.bitCount) * static_cast<std::uint64_t>(layout.height);
+    const std::uint64_t maskBytes = dibRowStride(layout.width, 1) * static_cast<std::uint64_t>(layout.height);
+    const auto xorRows = reader.take(xorBytes);
+    const auto maskRows = reader.take(maskBytes);
+    if (!reader.ok() || !raster.allocate(layout.width, layout.height, true))
+        return false;
+    if (!decodeDibRows(xorRows, layout, raster))
+        return false;
+    applyTransparency(xorRows, maskRows, layout, raster);
+    return true;
+}
+
+} // namespace
+
+PictureHandle readIconPicture(std::span<const std::uint8_t> iconFile)
+{
+    std::span<const std::uint8_t> image;
+    PictureRaster raster;
+    if (!findFirstImage(iconFile, image) || !decodeIconImage(image, raster))
+        return NoPicture;
+    return adoptPicture(std::move(raster));
+}

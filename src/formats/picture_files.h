@@ -1,0 +1,34 @@
+#pragma once
+
+#include "imaging/picture_store.h"
+#include "formats/picture_status.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// Makes JPEG, PNG, TGA and TIFF files loadable, tried in that order after the
+// Windows bitmap reader, which is always present. Calling it again changes
+// nothing.
+void registerPictureDecoders();
+
+// A load's new picture (FailedPicture when it failed) and how it ended.
+struct PictureLoad {
+    PictureHandle picture = FailedPicture;
+    PictureStatus status = PictureStatus::unreadable;
+};
+
+// Loads a picture file, recognised by its content, never by its name.
+PictureLoad loadPictureFileWithStatus(const std::string& path);
+// The same for a file already held in memory.
+PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file);
+
+// The new picture alone, or FailedPicture when the file cannot be read or
+// decoded, for callers with one message for every failure.
+PictureHandle loadPictureFile(const std::string& path);
+PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file);
+
+// The first image of an icon file held in memory, with its transparency as
+// alpha; NoPicture when it cannot be read. Icon files are never taken by the
+// loaders above.
+PictureHandle readIconPicture(std::span<const std::uint8_t> iconFile);

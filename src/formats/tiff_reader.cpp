@@ -1,0 +1,193 @@
+// TIFF files through libtiff's whole-image RGBA reader, read from memory.
+#include "formats/picture_readers.h"
+#include "formats/pixel_budget.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::uint16_t OldStyleJpeg = 6;
+constexpr std::uint16_t Deflate = 32946;
+// No single buffer of libtiff may exceed what the largest accepted picture
+// needs at 32 bits per pixel.
+constexpr tmsize_t MaximumTiffAllocation = static_cast<tmsize_t>(MaximumPicturePixels * 4);
+
+// How many times smaller than its pixels a compression can make them, at
+// best; a file holding less data than that is not the picture it claims.
+// Codings not listed (fax codings shrink a blank row to a few bits) only need
+// some data.
+std::uint64_t bestCompressionRatio(std::uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS: // 128 repeated bytes in 2
+        return 64;
+    case COMPRESSION_ADOBE_DEFLATE: // deflate's longest match in under two bits
+        return 1032;
+    case COMPRESSION_LZW: // 12-bit codes for strings of up to 4096 bytes
+    case COMPRESSION_JPEG:
+        return 4096;
+    default:
+        return ~std::uint64_t{0};
+    }
+}
+
+// The strip or tile bytes that lie inside the file; what lies past its end
+// cannot be read anyway.
+std::uint64_t storedPixelData(TIFF* tiff, std::uint64_t fileSize)
+{
+    const std::uint32_t pieces = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    std::uint64_t stored = 0;
+    for (std::uint32_t i = 0; i < pieces; ++i) {
+        const std::uint64_t offset = TIFFGetStrileOffset(tiff, i);
+        if (offset < fileSize)
+            stored += std::min(TIFFGetStrileByteCount(tiff, i), fileSize - offset);
+    }
+    return stored;
+}
+
+bool holdsEnoughData(TIFF* tiff, std::uint64_t fileSize, std::uint32_t width, std::uint32_t height, std::uint16_t compression)
+{
+    std::uint16_t bitsPerSample = 1;
+    std::uint16_t samplesPerPixel = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+    const std::uint64_t rowBytes = (std::uint64_t{width} * bitsPerSample * samplesPerPixel + 7) / 8;
+    const std::uint64_t stored = storedPixelData(tiff, fileSize);
+    return stored > 0 && stored >= rowBytes * height / bestCompressionRatio(compression);
+}
+
+struct MemoryFile {
+    std::span<const std::uint8_t> bytes;
+    toff_t position = 0;
+};
+
+tmsize_t readMemory(thandle_t handle, void* out, tmsize_t count)
+{
+    auto* file = static_cast<MemoryFile*>(handle);
+    // A seek may go past the end; reading there reads nothing. libtiff adds
+    // the result to its buffer offset, so it must never be negative.
+    if (count <= 0 || file->position >= file->bytes.size())
+        return 0;
+    const toff_t available = file->bytes.size() - file->position;
+    const auto taken = static_cast<std::size_t>(std::min<toff_t>(available, static_cast<toff_t>(count)));
+    std::memcpy(out, file->bytes.data() + file->position, taken);
+    file->position += taken;
+    return static_cast<tmsize_t>(taken);
+}
+
+tmsize_t refuseWrite(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t seekMemory(thandle_t handle, toff_t offset, int whence)
+{
+    auto* file = static_cast<MemoryFile*>(handle);
+    toff_t base = 0;
+    if (whence == SEEK_CUR)
+        base = file->position;
+    else if (whence == SEEK_END)
+        base = file->bytes.size();
+    if (offset > ~toff_t{0} - base)
+        return static_cast<toff_t>(-1);
+    file->position = base + offset;
+    return file->position;
+}
+
+int closeMemory(thandle_t) { return 0; }
+toff_t memorySize(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
+int noMapping(thandle_t, void**, toff_t*) { return 0; }
+void noUnmapping(thandle_t, void*, toff_t) {}
+
+// Handled, so that nothing reaches the user's terminal.
+int silence(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+TIFF* openTiff(MemoryFile& file)
+{
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (options == nullptr)
+        return nullptr;
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, MaximumTiffAllocation);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, silence, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, silence, nullptr);
+    TIFF* tiff = TIFFClientOpenExt("picture", "rm", &file, readMemory, refuseWrite, seekMemory, closeMemory,
+                                   memorySize, noMapping, noUnmapping, options);
+    TIFFOpenOptionsFree(options);
+    return tiff;
+}
+
+// libtiff fills 32-bit ABGR values; the raster keeps R, G, B and alpha
+// apart. The colours are packed down in place, so no second full-size
+// buffer is needed.
+bool splitRgba(PictureRaster& picture)
+{
+    const std::size_t count = picture.pixelCount();
+    try {
+        picture.alpha.resize(count);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, picture.rgb.data() + i * 4, 4);
+        picture.rgb[i * 3] = static_cast<std::uint8_t>(TIFFGetR(value));
+        picture.rgb[i * 3 + 1] = static_cast<std::uint8_t>(TIFFGetG(value));
+        picture.rgb[i * 3 + 2] = static_cast<std::uint8_t>(TIFFGetB(value));
+        picture.alpha[i] = static_cast<std::uint8_t>(TIFFGetA(value));
+    }
+    picture.rgb.resize(count * 3);
+    return true;
+}
+
+PictureStatus readRgba(TIFF* tiff, std::uint64_t fileSize, PictureRaster& picture)
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint16_t compression = COMPRESSION_NONE;
+    if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 || TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) != 1)
+        return PictureStatus::damaged;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (!fitsPixelBudget(width, height))
+        return PictureStatus::overBudget;
+    if (compression == OldStyleJpeg || compression == Deflate || !holdsEnoughData(tiff, fileSize, width, height, compression))
+        return PictureStatus::damaged;
+    picture.width = static_cast<std::int32_t>(width);
+    picture.height = static_cast<std::int32_t>(height);
+    try {
+        picture.rgb.assign(picture.pixelCount() * 4, 0);
+    } catch (const std::bad_alloc&) {
+        return PictureStatus::damaged;
+    }
+    // Not stopping at the first error keeps what can be read of a damaged file.
+    auto* raster = reinterpret_cast<std::uint32_t*>(picture.rgb.data());
+    if (TIFFReadRGBAImageOriented(tiff, width, height, raster, ORIENTATION_TOPLEFT, 0) != 1 || !splitRgba(picture))
+        return PictureStatus::damaged;
+    return PictureStatus::loaded;
+}
+
+} // namespace
+
+bool looksLikeTiff(std::span<const std::uint8_t> file)
+{
+    if (file.size() < 4)
+        return false;
+    const bool little = file[0] == 'I' && file[1] == 'I' && file[3] == 0 && (file[2] == 42 || file[2] == 43);
+    const bool big = file[0] == 'M' && file[1] == 'M' && file[2] == 0 && (file[3] == 42 || file[3] == 43);
+    return little || big;
+}
+
+PictureStatus decodeTiff(std::span<const std::uint8_t> file, PictureRaster& picture)
+{
+    MemoryFile memory{file};
+    TIFF* tiff = openTiff(memory);
+    if (tiff == nullptr)
+        return PictureStatus::damaged;
+    const PictureStatus status = readRgba(tiff, file.size(), picture);
+    TIFFClose(tiff);
+    if (status != PictureStatus::loaded)
+        picture = PictureRaster{};
+    return status;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "imaging/color_ref.h"
+
+#include <cstdint>
+
+// The picture store: in-memory RGB rasters (with optional alpha kept beside
+// the colours) referred to by handles. -1 means no picture, 0 a failed load;
+// live pictures have handles above 0. Handles are never reused, so a freed
+// handle stays invalid. (0, 0) is the top-left pixel.
+using PictureHandle = std::int32_t;
+inline constexpr PictureHandle NoPicture = -1;
+inline constexpr PictureHandle FailedPicture = 0;
+
+enum class ResizeMode { smooth, raw };
+
+// A new picture of the given size filled with `fill`; NoPicture when the size
+// is not positive or the memory cannot be had.
+PictureHandle createPicture(std::int32_t width, std::int32_t height, ColorRef fill = 0);
+bool isValidPicture(PictureHandle picture);
+std::int32_t pictureWidth(PictureHandle picture);
+std::int32_t pictureHeight(PictureHandle picture);
+bool pictureHasAlpha(PictureHandle picture);
+// Drops the alpha channel, so the picture shows its colours as stored.
+void discardAlpha(PictureHandle picture);
+
+// Pixel access; coordinates outside the picture read 0 and write nothing.
+ColorRef readPixel(PictureHandle picture, std::int32_t x, std::int32_t y);
+void setPixel(PictureHandle picture, std::int32_t x, std::int32_t y, ColorRef color);
+std::uint8_t readAlpha(PictureHandle picture, std::int32_t x, std::int32_t y);
+void fillRect(PictureHandle picture, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, ColorRef color);
+
+// The rows of a picture as packed R, G, B bytes, top row first, width * 3
+// bytes per row; nullptr for an invalid handle. Alpha (nullptr when absent)
+// is one byte per pixel in the same order.
+const std::uint8_t* pictureRgbData(PictureHandle picture);
+const std::uint8_t* pictureAlphaData(PictureHandle picture);
+
+// An independent copy, or NoPicture.
+PictureHandle copyPicture(PictureHandle picture);
+// Resamples in place; a picture already of the requested size is untouched.
+bool resizePicture(PictureHandle picture, std::int32_t width, std::int32_t height, ResizeMode mode);
+// The same as copying and then resizing the copy, without the full-size
+// copy in between; NoPicture on failure.
+PictureHandle resizedCopy(PictureHandle picture, std::int32_t width, std::int32_t height, ResizeMode mode);
+// Freeing NoPicture, FailedPicture or an already freed handle does nothing.
+void freePicture(PictureHandle picture);
+void freeAllPictures();

@@ -1,0 +1,3 @@
+#include "model/icon_entry.h"
+
+std::array<IconEntry, EntrySlotCount> entries{};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "imaging/color_ref.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+// Modal requesters. Titles, texts and filter lists are Windows-1252 bytes;
+// paths are the file system's own bytes. A filter list is "label|patterns|
+// label|patterns...", patterns separated by ";".
+
+enum class MessageIcon { error, information, warning };
+enum class MessageButtons { ok, yesNo };
+enum class MessageAnswer { ok, yes, no };
+
+MessageAnswer showMessageBox(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons);
+// The chosen path, or "" when cancelled. The first filter pair is selected.
+std::string chooseOpenFile(const std::string& title, const std::string& filterList);
+// The path exactly as the user gave it (no extension added, no overwrite
+// question), or "" when cancelled.
+std::string chooseSaveFile(const std::string& title, const std::string& presetName, const std::string& filterList,
+                           std::int32_t selectedFilter);
+// The chosen colour, or -1 when cancelled.
+std::int64_t chooseColor(ColorRef initial);
+
+// The requesters' own texts (buttons, chooser labels, the colour chooser)
+// in the program's language: 1 German, anything else English. Takes effect
+// for every requester opened afterwards.
+void setRequesterLanguage(std::int32_t language);
+
+// Test seam: while answers are scripted, requesters do not open dialogs but
+// record what was asked and take the next scripted answer.
+namespace requesters_testing {
+
+enum class Kind { message, openFile, saveFile, color };
+
+struct Asked {
+    Kind kind = Kind::message;
+    std::string title;
+    std::string text; // message text, or filter list for choosers
+    MessageIcon icon = MessageIcon::error;
+    MessageButtons buttons = MessageButtons::ok;
+    ColorRef initialColor = 0;
+};
+
+struct Answer {
+    MessageAnswer button = MessageAnswer::ok;
+    std::string path;
+    std::int64_t color = -1;
+};
+
+void script(std::deque<Answer> answers);
+void stopScripting();
+const std::vector<Asked>& asked();
+
+} // namespace requesters_testing

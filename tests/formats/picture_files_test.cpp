@@ -1,0 +1,232 @@
+#include "picture_writers.h"
+#include "formats/picture_files.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class PictureFiles : public testing::Test {
+protected:
+    void SetUp() override { registerPictureDecoders(); }
+    void TearDown() override { freeAllPictures(); }
+};
+
+
+// The largest channel difference between a picture and a pattern; -1 when
+// the sizes differ or the picture is missing.
+int largestDifference(PictureHandle picture, std::int32_t width, std::int32_t height, const PixelPattern& expected)
+{
+    if (!isValidPicture(picture) || pictureWidth(picture) != width || pictureHeight(picture) != height)
+        return -1;
+    int largest = 0;
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+            const ColorRef got = readPixel(picture, x, y);
+            const ColorRef want = expected(x, y);
+            largest = std::max({largest, std::abs(redOf(got) - redOf(want)), std::abs(greenOf(got) - greenOf(want)),
+                                std::abs(blueOf(got) - blueOf(want))});
+        }
+    return largest;
+}
+
+ColorRef twoColors(std::int32_t x, std::int32_t y) { return (x * 3 + y) % 5 < 2 ? makeColorRef(250, 10, 40) : makeColorRef(0, 0, 0); }
+ColorRef sixteenColors(std::int32_t x, std::int32_t y)
+{
+    const auto i = static_cast<std::uint8_t>((x + 2 * y) % 16);
+    return makeColorRef(static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(255 - i * 9), static_cast<std::uint8_t>(i * i));
+}
+ColorRef manyColors(std::int32_t x, std::int32_t y) { return patternColor(x % 10, y % 20); }
+// Channels of 0 or 255 survive 5-bit storage exactly whichever way it is widened.
+ColorRef fullChannels(std::int32_t x, std::int32_t y)
+{
+    return makeColorRef((x & 1) ? 255 : 0, (y & 1) ? 255 : 0, ((x + y) % 3 == 0) ? 255 : 0);
+}
+// Multiples of 8 survive 5-bit storage widened by a shift.
+ColorRef fiveBitColors(std::int32_t x, std::int32_t y)
+{
+    const ColorRef c = patternColor(x, y);
+    return makeColorRef(redOf(c) & 0xF8, greenOf(c) & 0xF8, blueOf(c) & 0xF8);
+}
+ColorRef smooth(std::int32_t x, std::int32_t y)
+{
+    return makeColorRef(static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 128);
+}
+
+struct LosslessCase {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    PixelPattern pixels;
+    bool alpha;
+};
+
+TEST_F(PictureFiles, LosslessFormatsDecodePixelForPixel)
+{
+    const std::int32_t w = 19, h = 7; // rows whose length is not a multiple of 4 bytes
+    PngOptions grey{1}, greyAlpha{2}, deep{3, 16}, rgbaInterlaced{4, 8, true};
+    auto greyPattern = [](std::int32_t x, std::int32_t y) {
+        const auto v = redOf(patternColor(x, y));
+        return makeColorRef(v, v, v);
+    };
+    const std::vector<LosslessCase> cases = {
+        {"bmp 1 bit", writeBmp(w, h, 1, twoColors), twoColors, false},
+        {"bmp 4 bits", writeBmp(w, h, 4, sixteenColors), sixteenColors, false},
+        {"bmp 8 bits", writeBmp(w, h, 8, manyColors), manyColors, false},
+        {"bmp 16 bits 5-5-5", writeBmp(w, h, 16, fullChannels), fullChannels, false},
+        {"bmp 24 bits", writeBmp(w, h, 24, patternColor), patternColor, false},
+        {"bmp 32 bits", writeBmp(w, h, 32, patternColor), patternColor, false},
+        {"bmp 24 bits top-down", writeBmp(w, h, 24, patternColor, true), patternColor, false},
+        {"tga 24 bits bottom-up", writeTga(w, h, 24, patternColor, 2, 0x00), patternColor, false},
+        {"tga 32 bits top-down, alpha dropped", writeTga(w, h, 32, patternColor, 2, 0x28), patternColor, false},
+        {"tga 16 bits", writeTga(w, h, 16, fiveBitColors, 2, 0x20), fiveBitColors, false},
+        {"tga 24 bits right-to-left", writeTga(w, h, 24, patternColor, 2, 0x10), patternColor, false},
+        {"tga run-length 24 bits", writeTga(w, h, 24, sixteenColors, 10, 0x00), sixteenColors, false},
+        {"tga run-length 32 bits top-down", writeTga(w, h, 32, twoColors, 10, 0x20), twoColors, false},
+        {"png rgb", writePng(w, h, patternColor), patternColor, false},
+        {"png 16 bits", writePng(w, h, patternColor, deep), patternColor, false},
+        {"png grey", writePng(w, h, patternColor, grey), greyPattern, false},
+        {"png grey with alpha", writePng(w, h, patternColor, greyAlpha), greyPattern, true},
+        {"png rgba interlaced", writePng(w, h, patternColor, rgbaInterlaced), patternColor, true},
+    };
+    for (const LosslessCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureHandle picture = loadPictureFromMemory(c.file);
+        ASSERT_GT(picture, 0);
+        EXPECT_EQ(largestDifference(picture, w, h, c.pixels), 0);
+        EXPECT_EQ(pictureHasAlpha(picture), c.alpha);
+    }
+}
+
+TEST_F(PictureFiles, PalettePngsExpandAndIgnoreTheirTransparencyChunk)
+{
+    const std::vector<ColorRef> palette = {makeColorRef(1, 2, 3), makeColorRef(200, 100, 0), makeColorRef(9, 99, 199)};
+    auto expected = [&](std::int32_t x, std::int32_t y) { return palette[static_cast<std::size_t>((x + y) % 3)]; };
+    for (const std::int32_t bits : {2, 4, 8})
+        for (const bool transparency : {false, true}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, tRNS " << transparency);
+            const PictureHandle picture = loadPictureFromMemory(writePalettePng(11, 5, bits, palette, transparency));
+            EXPECT_EQ(largestDifference(picture, 11, 5, expected), 0);
+            EXPECT_FALSE(pictureHasAlpha(picture));
+        }
+}
+
+TEST_F(PictureFiles, FullyTransparentPngPixelsKeepTheirStoredColours)
+{
+    PngOptions clear{4};
+    clear.alphaAt = [](std::int32_t x, std::int32_t) { return static_cast<std::uint8_t>(x < 4 ? 0 : 255); };
+    const PictureHandle picture = loadPictureFromMemory(writePng(8, 3, patternColor, clear));
+    EXPECT_EQ(largestDifference(picture, 8, 3, patternColor), 0);
+    EXPECT_EQ(readAlpha(picture, 0, 0), 0);
+    EXPECT_EQ(readAlpha(picture, 7, 2), 255);
+}
+
+TEST_F(PictureFiles, JpegDecodesToRgbFromEveryColourModel)
+{
+    struct JpegCase {
+        const char* name;
+        JpegKind kind;
+    };
+    for (const JpegCase& c : {JpegCase{"rgb", JpegKind::rgb}, JpegCase{"progressive", JpegKind::progressive},
+                              JpegCase{"cmyk", JpegKind::cmyk}}) {
+        SCOPED_TRACE(c.name);
+        const PictureHandle picture = loadPictureFromMemory(writeJpeg(48, 40, smooth, c.kind));
+        const int difference = largestDifference(picture, 48, 40, smooth);
+        EXPECT_GE(difference, 0);
+        EXPECT_LE(difference, 6);
+    }
+    const PictureHandle grey = loadPictureFromMemory(writeJpeg(16, 16, smooth, JpegKind::grey));
+    ASSERT_GT(grey, 0);
+    for (std::int32_t y = 0; y < 16; ++y)
+        for (std::int32_t x = 0; x < 16; ++x) {
+            const ColorRef c = readPixel(grey, x, y);
+            ASSERT_EQ(redOf(c), greenOf(c));
+            ASSERT_EQ(redOf(c), blueOf(c));
+            ASSERT_NEAR(redOf(c), x * 4, 4);
+        }
+}
+
+TEST_F(PictureFiles, TiffDecodesEveryCompressionButOldJpegAndDeflate)
+{
+    TempFolder folder;
+    struct TiffCase {
+        const char* name;
+        std::uint16_t compression;
+        bool withAlpha;
+        bool loads;
+    };
+    const TiffCase cases[] = {
+        {"uncompressed", 1, false, true},
+        {"LZW", 5, false, true},
+        {"Adobe Deflate (8)", 8, false, true},
+        {"PackBits with alpha", 32773, true, true},
+        {"Deflate (32946)", 32946, false, false},
+    };
+    for (const TiffCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(std::string(c.name) + ".tif");
+        writeTiff(path, 13, 9, patternColor, c.compression, c.withAlpha);
+        const PictureHandle picture = loadPictureFile(path);
+        if (!c.loads) {
+            EXPECT_EQ(picture, FailedPicture);
+            continue;
+        }
+        // The RGBA reader hands back unassociated alpha premultiplied.
+        auto expected = [&](std::int32_t x, std::int32_t y) {
+            const ColorRef stored = patternColor(x, y);
+            const int alpha = c.withAlpha ? x * 16 : 255;
+            auto premultiply = [&](std::uint8_t v) { return static_cast<std::uint8_t>((v * alpha + 127) / 255); };
+            return makeColorRef(premultiply(redOf(stored)), premultiply(greenOf(stored)), premultiply(blueOf(stored)));
+        };
+        EXPECT_LE(largestDifference(picture, 13, 9, expected), c.withAlpha ? 1 : 0);
+        EXPECT_GE(largestDifference(picture, 13, 9, expected), 0);
+        ASSERT_TRUE(pictureHasAlpha(picture));
+        EXPECT_EQ(readAlpha(picture, 2, 0), c.withAlpha ? 32 : 255);
+    }
+}
+
+TEST_F(PictureFiles, TheContentDecidesNeverTheName)
+{
+    TempFolder folder;
+    const std::string pngNamedJpg = folder.file("picture.jpg");
+    writeFileBytes(pngNamedJpg, writePng(5, 4, patternColor));
+    EXPECT_EQ(largestDifference(loadPictureFile(pngNamedJpg), 5, 4, patternColor), 0);
+
+    const std::string textNamedBmp = folder.file("notes.bmp");
+    const std::string text = "Remember to buy milk.\n";
+    writeFileBytes(textNamedBmp, {text.begin(), text.end()});
+    EXPECT_EQ(loadPictureFile(textNamedBmp), FailedPicture);
+
+    // "BM" followed by what a TGA reader would take: only the bitmap reader
+    // may try it, and it fails.
+    auto bmThenTga = writeTga(4, 4, 24, patternColor, 2, 0);
+    bmThenTga[0] = 'B';
+    bmThenTga[1] = 'M';
+    EXPECT_EQ(loadPictureFromMemory(bmThenTga), FailedPicture);
+
+    // A complete one-image icon file (16 x 16, 24 bits, with its mask).
+    Bytes icon;
+    icon.u16(0);
+    icon.u16(1);
+    icon.u16(1);
+    icon.u32(0x00001010);
+    icon.u16(1);
+    icon.u16(24);
+    icon.u32(40 + 16 * 16 * 3 + 16 * 4);
+    icon.u32(22);
+    icon.u32(40);
+    icon.u32(16);
+    icon.u32(32);
+    icon.u16(1);
+    icon.u16(24);
+    for (int i = 0; i < 6; ++i)
+        icon.u32(0);
+    icon.data.resize(icon.data.size() + 16 * 16 * 3 + 16 * 4, 0x33);
+    const std::string iconPath = folder.file("app.ico");
+    writeFileBytes(iconPath, icon.data);
+    ASSERT_GT(readIconPicture(icon.data), 0) << "the fixture is a readable icon";
+    EXPECT_EQ(loadPictureFile(iconPath), FailedPicture);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "imaging/color_ref.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Picture files for the reader tests: PNG, JPEG and TIFF written with the
+// real libraries, Windows bitmap and TGA written field by field.
+
+using PixelPattern = std::function<ColorRef(std::int32_t x, std::int32_t y)>;
+
+// A pattern that differs in every channel from pixel to pixel.
+ColorRef patternColor(std::int32_t x, std::int32_t y);
+
+struct Bytes {
+    std::vector<std::uint8_t> data;
+    void u8(std::uint32_t value) { data.push_back(static_cast<std::uint8_t>(value)); }
+    void u16(std::uint32_t value) { u8(value); u8(value >> 8); }
+    void u32(std::uint32_t value) { u16(value & 0xFFFF); u16(value >> 16); }
+    void append(const std::vector<std::uint8_t>& more) { data.insert(data.end(), more.begin(), more.end()); }
+};
+
+// PNG: `channels` 1 (grey), 2 (grey + alpha), 3 (RGB) or 4 (RGBA) at 8 or 16
+// bits; alpha comes from `alphaAt`.
+struct PngOptions {
+    std::int32_t channels = 3;
+    std::int32_t bitDepth = 8;
+    bool interlaced = false;
+    std::function<std::uint8_t(std::int32_t, std::int32_t)> alphaAt = [](std::int32_t, std::int32_t) { return std::uint8_t{255}; };
+};
+std::vector<std::uint8_t> writePng(std::int32_t width, std::int32_t height, const PixelPattern& pixels, const PngOptions& options = {});
+// A palette PNG at `bitDepth` bits whose index is (x + y) mod colours;
+// with a tRNS chunk making index 0 transparent when asked.
+std::vector<std::uint8_t> writePalettePng(std::int32_t width, std::int32_t height, std::int32_t bitDepth,
+                                          const std::vector<ColorRef>& palette, bool withTransparency);
+
+enum class JpegKind { rgb, grey, cmyk, progressive };
+std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, const PixelPattern& pixels,
+                                    JpegKind kind = JpegKind::rgb, int quality = 100);
+
+// A valid progressive JPEG split into 379 scans: the DC scan, then every
+// AC coefficient of every component in two successive-approximation scans.
+std::vector<std::uint8_t> writeJpegWithManyScans(std::int32_t width, std::int32_t height);
+
+// A sequential (not progressive) JPEG with one scan per component, Y, Cb, Cr.
+std::vector<std::uint8_t> writeJpegScanPerComponent(std::int32_t width, std::int32_t height);
+
+// TIFF with the given compression code (1 none, 5 LZW, 8 Adobe Deflate,
+// 32946 Deflate), RGB or RGBA, written to a file.
+void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,
+               std::uint16_t compression, bool withAlpha = false);
+
+// Windows bitmap with a 40-byte header, uncompressed, at 1, 4, 8, 16 (5-5-5),
+// 24 or 32 bits, bottom-up unless `topDown`. Up to 8 bits the palette holds
+// the pattern's colours in order of appearance, so they must fit.
+std::vector<std::uint8_t> writeBmp(std::int32_t width, std::int32_t height, std::int32_t bits, const PixelPattern& pixels,
+                                   bool topDown = false);
+
+// TGA of image type 2 or 10 at 16, 24 or 32 bits; `descriptor` holds the
+// origin bits. Type 10 is written with runs wherever pixels repeat.
+std::vector<std::uint8_t> writeTga(std::int32_t width, std::int32_t height, std::int32_t bits, const PixelPattern& pixels,
+                                   std::uint8_t imageType, std::uint8_t descriptor);

@@ -1,0 +1,184 @@
+#include "imaging/picture_raster.h"
+#include "imaging/picture_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// A picture whose pixels vary in every channel, written straight into the
+// raster so that large fixtures stay cheap.
+PictureHandle makePatterned(std::int32_t width, std::int32_t height, bool withAlpha = false)
+{
+    PictureRaster raster;
+    raster.allocate(width, height, withAlpha);
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+            std::uint8_t* pixel = raster.pixel(x, y);
+            pixel[0] = static_cast<std::uint8_t>(x * 7 + y * 3);
+            pixel[1] = static_cast<std::uint8_t>((x ^ y) * 13);
+            pixel[2] = static_cast<std::uint8_t>(x * y + 91);
+            if (withAlpha)
+                raster.alpha[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(x * 5 + y);
+        }
+    return adoptPicture(std::move(raster));
+}
+
+// The plain definition of a box shrink: every destination pixel is the mean
+// of the source area it covers, each source pixel weighted by its overlap.
+double areaAverage(const PictureRaster& source, std::int32_t width, std::int32_t height, std::int32_t x,
+                   std::int32_t y, std::int32_t channel)
+{
+    const double scaleX = static_cast<double>(source.width) / width;
+    const double scaleY = static_cast<double>(source.height) / height;
+    const double left = x * scaleX, right = (x + 1) * scaleX;
+    const double top = y * scaleY, bottom = (y + 1) * scaleY;
+    double sum = 0;
+    for (auto sy = static_cast<std::int32_t>(top); sy < std::min<double>(bottom, source.height); ++sy) {
+        const double coverY = std::min(bottom, sy + 1.0) - std::max(top, static_cast<double>(sy));
+        for (auto sx = static_cast<std::int32_t>(left); sx < std::min<double>(right, source.width); ++sx) {
+            const double coverX = std::min(right, sx + 1.0) - std::max(left, static_cast<double>(sx));
+            sum += coverX * coverY * source.pixel(sx, sy)[channel];
+        }
+    }
+    return sum / (scaleX * scaleY);
+}
+
+struct ShrinkCase {
+    const char* name;
+    std::int32_t sourceWidth, sourceHeight, width, height;
+};
+
+TEST(SmoothResize, ShrinkMatchesTheAreaAverageReference)
+{
+    const ShrinkCase cases[] = {
+        {"whole factor 4", 64, 64, 16, 16},
+        {"fractional, non-square 100x50 to 32x32", 100, 50, 32, 32},
+        {"12 megapixels to 16x16", 4000, 3000, 16, 16},
+        {"one axis only", 90, 32, 32, 32},
+    };
+    for (const ShrinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureHandle picture = makePatterned(c.sourceWidth, c.sourceHeight);
+        const PictureRaster original = *findPicture(picture);
+        ASSERT_TRUE(resizePicture(picture, c.width, c.height, ResizeMode::smooth));
+        ASSERT_EQ(pictureWidth(picture), c.width);
+        ASSERT_EQ(pictureHeight(picture), c.height);
+        const PictureRaster& resized = *findPicture(picture);
+        for (std::int32_t y = 0; y < c.height; ++y)
+            for (std::int32_t x = 0; x < c.width; ++x)
+                for (std::int32_t channel = 0; channel < 3; ++channel)
+                    ASSERT_NEAR(resized.pixel(x, y)[channel], areaAverage(original, c.width, c.height, x, y, channel), 1.0)
+                        << "at " << x << "," << y << " channel " << channel;
+        freePicture(picture);
+    }
+}
+
+TEST(SmoothResize, EnlargingStaysWithinTheNeighboursAndKeepsFlatAreasFlat)
+{
+    const PictureHandle picture = createPicture(2, 1, makeColorRef(0, 0, 0));
+    setPixel(picture, 1, 0, makeColorRef(200, 100, 50));
+    ASSERT_TRUE(resizePicture(picture, 8, 3, ResizeMode::smooth));
+    for (std::int32_t y = 0; y < 3; ++y) {
+        EXPECT_EQ(readPixel(picture, 0, y), makeColorRef(0, 0, 0));
+        EXPECT_EQ(readPixel(picture, 7, y), makeColorRef(200, 100, 50));
+        for (std::int32_t x = 1; x < 8; ++x)
+            EXPECT_GE(redOf(readPixel(picture, x, y)), redOf(readPixel(picture, x - 1, y))) << "not monotone at " << x;
+    }
+    EXPECT_GT(redOf(readPixel(picture, 3, 0)), 0);
+    EXPECT_LT(redOf(readPixel(picture, 4, 0)), 200);
+    freePicture(picture);
+}
+
+TEST(SmoothResize, ShrinksOneAxisWhileEnlargingTheOther)
+{
+    const PictureHandle picture = createPicture(4, 2, makeColorRef(10, 20, 30));
+    fillRect(picture, 2, 0, 2, 2, makeColorRef(30, 40, 50));
+    ASSERT_TRUE(resizePicture(picture, 2, 6, ResizeMode::smooth));
+    for (std::int32_t y = 0; y < 6; ++y) {
+        EXPECT_EQ(readPixel(picture, 0, y), makeColorRef(10, 20, 30));
+        EXPECT_EQ(readPixel(picture, 1, y), makeColorRef(30, 40, 50));
+    }
+    freePicture(picture);
+}
+
+TEST(Resize, SameSizeLeavesEveryPixelAlone)
+{
+    for (const ResizeMode mode : {ResizeMode::smooth, ResizeMode::raw}) {
+        const PictureHandle picture = makePatterned(13, 7, true);
+        const PictureRaster before = *findPicture(picture);
+        ASSERT_TRUE(resizePicture(picture, 13, 7, mode));
+        EXPECT_EQ(findPicture(picture)->rgb, before.rgb);
+        EXPECT_EQ(findPicture(picture)->alpha, before.alpha);
+        freePicture(picture);
+    }
+}
+
+TEST(Resize, RefusesBadSizesAndHandlesAndKeepsThePicture)
+{
+    const PictureHandle picture = makePatterned(5, 5);
+    EXPECT_FALSE(resizePicture(picture, 0, 5, ResizeMode::smooth));
+    EXPECT_FALSE(resizePicture(picture, 5, -1, ResizeMode::raw));
+    EXPECT_EQ(pictureWidth(picture), 5);
+    EXPECT_FALSE(resizePicture(NoPicture, 5, 5, ResizeMode::smooth));
+    freePicture(picture);
+    EXPECT_FALSE(resizePicture(picture, 3, 3, ResizeMode::smooth));
+}
+
+TEST(RawResize, WholeFactorsGiveExactBlocks)
+{
+    for (const std::int32_t factor : {1, 2, 4, 6, 8}) {
+        SCOPED_TRACE(factor);
+        const PictureHandle picture = makePatterned(11, 5, true);
+        const PictureRaster source = *findPicture(picture);
+        ASSERT_TRUE(resizePicture(picture, 11 * factor, 5 * factor, ResizeMode::raw));
+        for (std::int32_t y = 0; y < 5 * factor; ++y)
+            for (std::int32_t x = 0; x < 11 * factor; ++x) {
+                const std::uint8_t* expected = source.pixel(x / factor, y / factor);
+                ASSERT_EQ(readPixel(picture, x, y), makeColorRef(expected[0], expected[1], expected[2]));
+                ASSERT_EQ(readAlpha(picture, x, y), source.alpha[static_cast<std::size_t>(y / factor) * 11 + x / factor]);
+            }
+        freePicture(picture);
+    }
+}
+
+TEST(SmoothResize, AlphaIsResampledBesideTheColours)
+{
+    const PictureHandle picture = createPicture(2, 2);
+    PictureRaster& raster = *findPicture(picture);
+    raster.alpha = {0, 255, 255, 0};
+    ASSERT_TRUE(resizePicture(picture, 1, 1, ResizeMode::smooth));
+    ASSERT_TRUE(pictureHasAlpha(picture));
+    EXPECT_NEAR(readAlpha(picture, 0, 0), 128, 1);
+    freePicture(picture);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ResizedCopy, EqualsCopyThenResizeAndLeavesTheSourceAlone)
+{
+    const PictureHandle source = makePatterned(37, 23, true);
+    const PictureRaster original = *findPicture(source);
+    for (const ResizeMode mode : {ResizeMode::smooth, ResizeMode::raw})
+        for (const auto& [width, height] : {std::pair{16, 16}, std::pair{37, 23}, std::pair{80, 10}}) {
+            SCOPED_TRACE(testing::Message() << width << "x" << height);
+            const PictureHandle direct = resizedCopy(source, width, height, mode);
+            const PictureHandle viaCopy = copyPicture(source);
+            ASSERT_TRUE(resizePicture(viaCopy, width, height, mode));
+            ASSERT_NE(direct, source);
+            EXPECT_EQ(findPicture(direct)->rgb, findPicture(viaCopy)->rgb);
+            EXPECT_EQ(findPicture(direct)->alpha, findPicture(viaCopy)->alpha);
+            freePicture(direct);
+            freePicture(viaCopy);
+        }
+    EXPECT_EQ(findPicture(source)->rgb, original.rgb);
+    EXPECT_EQ(resizedCopy(source, 0, 4, ResizeMode::smooth), NoPicture);
+    freePicture(source);
+}
+
+} // namespace
