@@ -1,6 +1,6 @@
 // Loading and scaling a 12-megapixel photo, against libjpeg-turbo decoding
 // the same file on its own.
-#include "app/picture_loading.h"
+#include "model/picture_scaling.h"
 #include "imaging/picture_store.h"
 #include "formats/picture_files.h"
 #include "picture_writers.h"

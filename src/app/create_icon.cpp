@@ -9,6 +9,8 @@
 #include "platform/qt/requesters.h"
 #include "platform/qt/window.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 namespace {
@@ -53,7 +55,10 @@ void writeIconTo(const std::string& basePath)
     // so a failed write leaves the user's old icon as it was.
     if (!mayWriteTo(basePath + ".ico"))
         return;
-    if (!writeIconFile(basePath))
+    // The tab strip says how many entries the icon has: slots behind the
+    // last tab are not part of it.
+    const auto entryCount = static_cast<std::size_t>(tabCount());
+    if (!writeIconFile(std::span<const IconEntry>(entries).first(std::min(entryCount, entries.size())), basePath))
         showMessageBox(localizedText(45), localizedText(46), MessageIcon::error, MessageButtons::ok);
 }
 

@@ -1,4 +1,5 @@
 #include "app/picture_loading.h"
+#include "model/picture_scaling.h"
 
 #include "app/entry_table.h"
 #include "model/string_table.h"

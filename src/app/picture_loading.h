@@ -17,13 +17,3 @@ void acceptLoadedPicture(PictureHandle result);
 // Rebuilds the current entry's scaled picture from its source; the new
 // scaled picture, or NoPicture (entry unchanged) without a valid source.
 PictureHandle makeScaledPicture();
-
-// The helpers below need no window; a command-line tool uses them too.
-
-// The entry size a picture of this size gets: its edge when it is a square
-// of 16, 24, 32, 48, 64 or 128 pixels, otherwise 32.
-std::int32_t sizeForPicture(std::int32_t width, std::int32_t height);
-// A copy of `source` resampled (smooth) to size x size, stretched or
-// squeezed as needed (an exact copy when it already has that size);
-// NoPicture when memory is short.
-PictureHandle makeScaledCopy(PictureHandle source, std::int32_t size);

@@ -3,7 +3,7 @@
 #include "cli/exit_status.h"
 #include "icofile/color_count.h"
 #include "model/icon_entry.h"
-#include "app/picture_loading.h"
+#include "model/picture_scaling.h"
 #include "icofile/ico_encoder.h"
 #include "platform/files.h"
 #include "imaging/picture_store.h"

@@ -1,4 +1,4 @@
-#include "app/picture_loading.h"
+#include "model/picture_scaling.h"
 
 #include "icofile/ico_layout.h"
 

@@ -102,6 +102,28 @@ TEST_F(CreateIconTest, CancellingTheChooserWritesNothing)
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"source.png"});
 }
 
+// The tab strip says how many entries the icon has: a filled slot behind the
+// last tab is not written.
+TEST_F(CreateIconTest, WritesOneImagePerTabAndNothingBehindTheLast)
+{
+    choose(AddImageCommand);
+    for (std::int32_t tab = 0; tab < 2; ++tab) {
+        auto* tabs = qobject_cast<QTabBar*>(controlWidget(EntryTabs));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        pump();
+        ASSERT_EQ(selectedTab(), tab);
+        loadPictureIntoCurrentEntry();
+    }
+    entries[2] = entries[0];
+
+    answerRequesters({pathAnswer(folder.file("out"))});
+    choose(CreateIconCommand);
+    entries[2] = newIconEntry(); // its pictures are entry 0's
+    const std::vector<std::uint8_t> icon = readFileBytes(folder.file("out.ico"));
+    ASSERT_TRUE(isIconFile(icon));
+    EXPECT_EQ(icon[4], 2u) << "images in the directory";
+}
+
 TEST_F(CreateIconTest, AnExistingIconIsReplacedOnlyAfterYes)
 {
     loadPictureIntoCurrentEntry();

@@ -1,6 +1,6 @@
 #include "app/control_refresh.h"
 #include "app/entry_table.h"
-#include "app/picture_loading.h"
+#include "model/picture_scaling.h"
 #include "app/preview.h"
 #include "icofile/ico_encoder.h"
 #include "picture_writers.h"

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "imaging/picture_store.h"
+
+#include <cstdint>
+
+// How an entry's picture is sized and scaled; the window and the command-line
+// tool both use these.
+
+// The entry size a picture of this size gets: its edge when it is a square
+// of 16, 24, 32, 48, 64 or 128 pixels, otherwise 32.
+std::int32_t sizeForPicture(std::int32_t width, std::int32_t height);
+// A copy of `source` resampled (smooth) to size x size, stretched or
+// squeezed as needed (an exact copy when it already has that size);
+// NoPicture when memory is short.
+PictureHandle makeScaledCopy(PictureHandle source, std::int32_t size);
