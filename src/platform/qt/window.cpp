@@ -234,12 +234,6 @@ void removeTab(std::int32_t index)
     });
 }
 
-void selectTab(std::int32_t index)
-{
-    if (auto* tabs = controlAs<QTabBar>(EntryTabs))
-        changeByProgram([&] { tabs->setCurrentIndex(index); });
-}
-
 void setTabLabel(std::int32_t index, const std::string& label)
 {
     if (auto* tabs = controlAs<QTabBar>(EntryTabs))

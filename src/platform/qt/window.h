@@ -98,8 +98,6 @@ std::int32_t tabCount();
 std::int32_t selectedTab();
 void appendTab(const std::string& label);
 void removeTab(std::int32_t index);
-// Selects a tab as the program, not the user: no control event follows.
-void selectTab(std::int32_t index);
 void setTabLabel(std::int32_t index, const std::string& label);
 std::string tabLabel(std::int32_t index);
 
