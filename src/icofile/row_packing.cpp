@@ -34,11 +34,3 @@ void packBitRow(std::span<const std::uint8_t> values, std::vector<std::uint8_t>&
     // A 1-bit row is laid out exactly like a mask row.
     packIndexRow(values, 1, out);
 }
-
-std::uint32_t binaryDigitsValue(std::string_view digits)
-{
-    std::uint32_t value = 0;
-    for (const char digit : digits)
-        value = value << 1 | (digit == '1' ? 1u : 0u);
-    return value;
-}

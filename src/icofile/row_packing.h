@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
 
 // Appends one row of colour-table indices at `depth` 1, 4 or 8 bits per
@@ -13,9 +12,3 @@ void packIndexRow(std::span<const std::uint8_t> indices, std::int32_t depth, std
 // Appends one row of values 0 or 1 at one bit per pixel: the 1-bit XOR rows
 // and the AND mask rows.
 void packBitRow(std::span<const std::uint8_t> values, std::vector<std::uint8_t>& out);
-
-// The value of a text of binary digits, most significant first; "1" sets its
-// bit and any other character leaves it clear, "" gives 0. This is how a
-// packed row byte is defined: the value of its eight digits. Only the last 32
-// digits count.
-std::uint32_t binaryDigitsValue(std::string_view digits);

@@ -1,5 +1,7 @@
 #include "icofile/row_packing.h"
 
+#include "binary_digits.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
