@@ -79,7 +79,7 @@ void switchLanguage(std::int32_t language)
 
 void showAbout()
 {
-    showMessageBox(localizedText(49), localizedText(50), MessageIcon::information, MessageButtons::ok);
+    showMessageBox(localizedText(AboutTitleText), localizedText(AboutBodyText), MessageIcon::information, MessageButtons::ok);
     refreshEntryControls();
 }
 

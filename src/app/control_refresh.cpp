@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::int32_t ToleranceSuffixText = 25;
 
 struct SizeOption {
     std::int32_t size;

@@ -24,7 +24,7 @@ bool everyEntryHoldsAPicture()
         const IconEntry& entry = entries[static_cast<std::size_t>(tab)];
         if (isValidPicture(entry.sourceImage) && isValidPicture(entry.scaledImage))
             continue;
-        showMessageBox(localizedText(41), tabLabel(tab) + localizedText(42), MessageIcon::information,
+        showMessageBox(localizedText(EmptyEntryTitleText), tabLabel(tab) + localizedText(EmptyEntryText), MessageIcon::information,
                        MessageButtons::ok);
         complete = false;
     }
@@ -35,7 +35,7 @@ bool everyEntryHoldsAPicture()
 // the writer appends ".ico" itself; "" when the user cancelled.
 std::string askForBasePath()
 {
-    std::string path = chooseSaveFile(localizedText(37), "", localizedText(38), 0);
+    std::string path = chooseSaveFile(localizedText(SaveIconTitleText), "", localizedText(IconFilterText), 0);
     if (hasIconExtension(path))
         path.resize(path.size() - 4);
     return path;
@@ -45,7 +45,7 @@ bool mayWriteTo(const std::string& iconPath)
 {
     if (!fileExists(iconPath))
         return true;
-    return showMessageBox(localizedText(43), localizedText(44), MessageIcon::warning, MessageButtons::yesNo) ==
+    return showMessageBox(localizedText(OverwriteTitleText), localizedText(OverwriteQuestionText), MessageIcon::warning, MessageButtons::yesNo) ==
            MessageAnswer::yes;
 }
 
@@ -59,7 +59,7 @@ void writeIconTo(const std::string& basePath)
     // last tab are not part of it.
     const auto entryCount = static_cast<std::size_t>(tabCount());
     if (!writeIconFile(std::span<const IconEntry>(entries).first(std::min(entryCount, entries.size())), basePath))
-        showMessageBox(localizedText(45), localizedText(46), MessageIcon::error, MessageButtons::ok);
+        showMessageBox(localizedText(WriteFailedTitleText), localizedText(WriteFailedText), MessageIcon::error, MessageButtons::ok);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::int32_t EntryTabLabelText = 14;
 
 } // namespace
 

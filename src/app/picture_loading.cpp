@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr std::int32_t LoadImageTitleText = 35;
-constexpr std::int32_t PictureFilterText = 36;
-constexpr std::int32_t ErrorTitleText = 39;
-constexpr std::int32_t LoadFailedText = 40;
 
 // The filter texts name ".tiff" only, but ".tif" files are the same pictures:
 // every pattern list that takes "*.tiff" takes "*.tif" as well. The labels,

@@ -19,8 +19,8 @@ void relabelWindow()
     relabelEntryTabs();
 
     for (std::int32_t control = 0; control < ControlCount; ++control) {
-        const std::int32_t text = controlTexts[static_cast<std::size_t>(control)];
-        if (text != NoWindowText)
+        const TextId text = controlTexts[static_cast<std::size_t>(control)];
+        if (text != NoText)
             setControlText(control, localizedText(text));
     }
 

@@ -179,7 +179,7 @@ bool openAndShowWindow()
 {
     if (!openMainWindow("Pixmint", InnerWidth, InnerHeight)) {
         // The settings are not read yet, so this box is always in English.
-        showMessageBox(localizedText(47), localizedText(48), MessageIcon::error, MessageButtons::ok);
+        showMessageBox(localizedText(WindowFailedTitleText), localizedText(WindowFailedText), MessageIcon::error, MessageButtons::ok);
         return false;
     }
     setWindowIconFile(applicationIconFile());

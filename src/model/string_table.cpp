@@ -99,3 +99,5 @@ std::string localizedText(std::int32_t id)
         return {};
     }
 }
+
+static_assert(AboutBodyText + 1 == TextCount, "every text has a name");

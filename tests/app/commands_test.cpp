@@ -168,7 +168,7 @@ TEST_F(CommandsTest, AboutBoxShowsTheProgramAndItsCredits)
     choose(AboutCommand);
     const auto asked = askedOf(Kind::message);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].title, localizedText(49));
+    EXPECT_EQ(asked[0].title, localizedText(AboutTitleText));
     EXPECT_EQ(asked[0].title.substr(1), "ber Pixmint 2.0") << "German title";
     EXPECT_EQ(asked[0].text.rfind("Pixmint 2.0\n\n", 0), 0u);
     EXPECT_EQ(asked[0].icon, MessageIcon::information);

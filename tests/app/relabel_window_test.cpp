@@ -113,7 +113,7 @@ TEST_F(RelabelWindowTest, EveryTextFollowsTheLanguageBothWays)
         for (const auto& [position, text] : std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}, {1, 6}, {2, 9}, {3, 12}}) {
             EXPECT_EQ(menuTitleText(position), localizedText(text)) << "menu " << position;
         }
-        EXPECT_EQ(tabLabel(0), localizedText(14) + "1");
+        EXPECT_EQ(tabLabel(0), localizedText(EntryTabLabelText) + "1");
     }
 }
 
