@@ -59,7 +59,7 @@ void chooseTransparentColor()
 void startPicking()
 {
     if (isValidPicture(currentEntry().scaledImage))
-        pickingMode = 1;
+        pickingMode = true;
 }
 
 void loadImage()

@@ -103,7 +103,7 @@ void refreshEntryControls()
     IconEntry& entry = currentEntry();
     showSize(entry.size);
     showDepth(entry);
-    pickingMode = 0;
+    pickingMode = false;
     showTransparency(entry);
     refreshPreview();
 }

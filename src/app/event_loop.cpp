@@ -27,7 +27,7 @@ bool handleEvent(const WindowEvent& event)
 void afterEvent(const WindowEvent& event)
 {
     updateCommandStates();
-    if (pickingMode == 1)
+    if (pickingMode)
         pollPicking(event);
     updatePickingPointer(event);
 }

@@ -51,7 +51,7 @@ void pollPicking(const WindowEvent& event)
 
 void updatePickingPointer(const WindowEvent& event)
 {
-    const bool picking = pickingMode == 1;
+    const bool picking = pickingMode;
     setPointerTracking(picking);
     showPickCursor(picking && pointerOverPreview(event));
 }

@@ -3,7 +3,7 @@
 #include "platform/qt/window.h"
 
 // Taking the transparent colour from the preview with the mouse, while
-// `pickingMode` is 1. Runs after every event, with the pointer, button and
+// `pickingMode` is set. Runs after every event, with the pointer, button and
 // Escape state that the event carries: a left click over the preview takes
 // the colour of the scaled picture's pixel under the pointer, a right click
 // or Escape ends picking without a change.

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-std::int32_t pickingMode = 0;
+bool pickingMode = false;
 
 namespace {
 
@@ -81,7 +81,7 @@ std::int32_t zoomFactorOf(std::int32_t index)
 
 void refreshPreview()
 {
-    pickingMode = 0;
+    pickingMode = false;
     const IconEntry& entry = currentEntry();
     const bool transparent = entry.transparencyOn != 0;
     enableControl(PickButton, transparent);

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// 1 while the user picks the transparent colour from the preview, else 0.
-extern std::int32_t pickingMode;
+// True while the user picks the transparent colour from the preview.
+extern bool pickingMode;
 
 // The enlargement of ZoomCombo item `index`: 1, 2, 4, 6 or 8; 0 when no item
 // (index -1) or an unknown one is selected.

@@ -95,7 +95,8 @@ std::string commandText(std::int32_t command)
 
 void makeFixedPictures()
 {
-    for (const std::int32_t picture : {0, 1, 2, 3, 4, 5, 7, 8})
+    for (const FixedPicture picture : {LoadImagePicture, CreateIconPicture, AddImagePicture, DeleteImagePicture,
+                                       ZoomInPicture, ZoomOutPicture, PalettePicture, PickPicture})
         fixedPictures[static_cast<std::size_t>(picture)] = readIconPicture(embeddedIconFile(picture));
     fixedPictures[SwatchPicture] = createPicture(SwatchEdge, SwatchEdge, makeColorRef(0, 0, 0));
 }
@@ -124,7 +125,7 @@ void buildToolBar()
             addToolSeparator();
             continue;
         }
-        addToolButton(button, fixedPictures[static_cast<std::size_t>(button)]);
+        addToolButton(button, fixedPictures[static_cast<std::size_t>(toolButtonPicture(button))]);
         setToolTip(button, commandText(button));
     }
 }
@@ -141,10 +142,10 @@ void finishControl(Control control)
         setSliderPosition(ToleranceSlider, 0);
         break;
     case PaletteButton:
-        showPicture(PaletteButton, fixedPictures[7]);
+        showPicture(PaletteButton, fixedPictures[PalettePicture]);
         break;
     case PickButton:
-        showPicture(PickButton, fixedPictures[8]);
+        showPicture(PickButton, fixedPictures[PickPicture]);
         break;
     default:
         break;
@@ -169,7 +170,7 @@ void prepareProgram()
     registerPictureDecoders();
     makeFixedPictures();
     loadPickCursor();
-    pickingMode = 0;
+    pickingMode = false;
     currentLanguage = 0;
     programDirectory = executableDirectory();
     entries.fill(IconEntry{0, 0, 0, 0, 0, 0, 0});

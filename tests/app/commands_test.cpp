@@ -135,7 +135,7 @@ TEST_F(CommandsTest, PickButtonWithoutAPictureDoesNothing)
     clickControl(TransparentCheck);
     ASSERT_TRUE(controlEnabled(PickButton));
     clickControl(PickButton);
-    EXPECT_EQ(pickingMode, 0);
+    EXPECT_FALSE(pickingMode);
     EXPECT_TRUE(controlEnabled(PickButton));
 }
 

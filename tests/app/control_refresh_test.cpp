@@ -107,14 +107,14 @@ TEST_F(ControlRefreshTest, ShowsSizeSwatchAndClearsPicking)
     IconEntry& entry = currentEntry();
     entry.size = 48;
     entry.transparentColor = static_cast<std::int32_t>(Red);
-    pickingMode = 1;
+    pickingMode = true;
 
     refreshEntryControls();
 
     EXPECT_TRUE(isControlChecked(Size48Option));
     EXPECT_FALSE(isControlChecked(Size32Option));
     EXPECT_EQ(listItemCount(ZoomCombo), 3);
-    EXPECT_EQ(pickingMode, 0);
+    EXPECT_FALSE(pickingMode);
     const PictureHandle swatch = fixedPictures[SwatchPicture];
     EXPECT_EQ(readPixel(swatch, 0, 0), Red);
     EXPECT_EQ(readPixel(swatch, 15, 15), Red);

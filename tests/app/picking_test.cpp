@@ -24,7 +24,7 @@ protected:
         ASSERT_EQ(selectedListIndex(ZoomCombo), zoomIndex);
         currentEntry().transparentColor = static_cast<std::int32_t>(oldColor);
         clickControl(PickButton);
-        ASSERT_EQ(pickingMode, 1);
+        ASSERT_TRUE(pickingMode);
         EXPECT_FALSE(controlWidget(PickButton)->isEnabled()) << "disabled while picking";
     }
 
@@ -41,14 +41,14 @@ TEST_F(PickingTest, LeftClickAt400PercentTakesThePixelUnderThePointer)
     QTest::mouseMove(preview(), QPoint(13, 7));
     pump();
     EXPECT_EQ(clientArea()->cursor().shape(), Qt::CrossCursor) << "crosshair over the preview";
-    EXPECT_EQ(pickingMode, 1) << "moving alone takes nothing";
+    EXPECT_TRUE(pickingMode) << "moving alone takes nothing";
 
     QTest::mousePress(preview(), Qt::LeftButton, {}, QPoint(13, 7));
     pump();
     QTest::mouseRelease(preview(), Qt::LeftButton, {}, QPoint(13, 7));
     pump();
     EXPECT_EQ(static_cast<ColorRef>(currentEntry().transparentColor), distinctColor(3, 1));
-    EXPECT_EQ(pickingMode, 0);
+    EXPECT_FALSE(pickingMode);
     EXPECT_TRUE(controlWidget(PickButton)->isEnabled());
     EXPECT_NE(clientArea()->cursor().shape(), Qt::CrossCursor);
 }
@@ -71,7 +71,7 @@ TEST_F(PickingTest, LeftClickBesideThePreviewTakesNothing)
     pump();
     QTest::mouseRelease(preview(), Qt::LeftButton, {}, QPoint(64, 10));
     pump();
-    EXPECT_EQ(pickingMode, 1);
+    EXPECT_TRUE(pickingMode);
     EXPECT_EQ(static_cast<ColorRef>(currentEntry().transparentColor), oldColor);
 }
 
@@ -90,7 +90,7 @@ TEST_F(PickingTest, RightClickAndEscapeEndPickingWithoutAChange)
         startPickingAtZoom(0);
         c.cancel();
         pump();
-        EXPECT_EQ(pickingMode, 0);
+        EXPECT_FALSE(pickingMode);
         EXPECT_EQ(static_cast<ColorRef>(currentEntry().transparentColor), oldColor);
         EXPECT_TRUE(controlWidget(PickButton)->isEnabled());
         clickControl(TransparentCheck); // back off, for the next case

@@ -263,12 +263,14 @@ TEST_F(StartupTest, WindowThatCannotOpenShowsTheEnglishErrorAndWritesNothing)
 TEST_F(StartupTest, FixedPicturesComeFromTheEmbeddedIconFiles)
 {
     struct Expected {
-        std::int32_t picture;
+        FixedPicture picture;
         std::int32_t edge;
         std::size_t fileBytes;
     };
-    const std::vector<Expected> pictures = {{0, 24, 1886}, {1, 24, 1886}, {2, 24, 1886}, {3, 24, 1886},
-                                            {4, 24, 1886}, {5, 24, 1886}, {7, 16, 894},  {8, 16, 894}};
+    const std::vector<Expected> pictures = {
+        {LoadImagePicture, 24, 1886},   {CreateIconPicture, 24, 1886}, {AddImagePicture, 24, 1886},
+        {DeleteImagePicture, 24, 1886}, {ZoomInPicture, 24, 1886},     {ZoomOutPicture, 24, 1886},
+        {PalettePicture, 16, 894},      {PickPicture, 16, 894}};
     startWithSettings("Language = 0\r\n");
     for (const Expected& expected : pictures) {
         SCOPED_TRACE(testing::Message() << "picture " << expected.picture);

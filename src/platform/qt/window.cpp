@@ -19,8 +19,8 @@
 #include <QTabBar>
 #include <QToolBar>
 
-std::array<PictureHandle, 10> fixedPictures = [] {
-    std::array<PictureHandle, 10> none{};
+std::array<PictureHandle, FixedPictureCount> fixedPictures = [] {
+    std::array<PictureHandle, FixedPictureCount> none{};
     none.fill(NoPicture);
     return none;
 }();

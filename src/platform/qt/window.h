@@ -57,12 +57,30 @@ enum Command : std::int32_t {
 };
 inline constexpr std::int32_t CommandCount = 10;
 
-// Fixed pictures 0-9 belong to the window: 0-5 tool bar buttons, 6 the
-// swatch, 7 and 8 the picture buttons, 9 the preview. Each slot holds a
-// handle of the picture store (NoPicture when empty).
-inline constexpr std::int32_t SwatchPicture = 6;
-inline constexpr std::int32_t PreviewPicture = 9;
-extern std::array<PictureHandle, 10> fixedPictures;
+// Fixed pictures belong to the window: the tool bar buttons, the swatch, the
+// two picture buttons and the preview. Each slot holds a handle of the
+// picture store (NoPicture when empty).
+enum FixedPicture : std::int32_t {
+    LoadImagePicture = 0,
+    CreateIconPicture = 1,
+    AddImagePicture = 2,
+    DeleteImagePicture = 3,
+    ZoomInPicture = 4,
+    ZoomOutPicture = 5,
+    SwatchPicture = 6,
+    PalettePicture = 7,
+    PickPicture = 8,
+    PreviewPicture = 9,
+};
+inline constexpr std::int32_t FixedPictureCount = 10;
+extern std::array<PictureHandle, FixedPictureCount> fixedPictures;
+
+// The tool bar buttons are commands 0-5, and each shows the fixed picture of
+// the same number.
+constexpr FixedPicture toolButtonPicture(std::int32_t command)
+{
+    return static_cast<FixedPicture>(command);
+}
 
 struct ControlRect {
     std::int32_t x = 0;
