@@ -28,13 +28,9 @@ void chooseDepth(std::int32_t depth)
 
 // The field is flipped rather than read from the box, so a click always
 // changes what the refresh shows, whatever state the box was left in.
-void toggleTransparency()
+void flipTransparency()
 {
-    IconEntry& entry = currentEntry();
-    if (entry.transparencyOn == 0)
-        entry.transparencyOn = 1;
-    else if (entry.transparencyOn == 1)
-        entry.transparencyOn = 0;
+    toggleTransparency(currentEntry());
     refreshEntryControls();
 }
 
@@ -97,7 +93,7 @@ void handleControlAction(std::int32_t control)
     }
     switch (control) {
     case TransparentCheck:
-        toggleTransparency();
+        flipTransparency();
         break;
     case ToleranceSlider:
         takeTolerance();

@@ -22,3 +22,7 @@ inline constexpr std::int32_t MaximumEntries = 255;
 extern std::array<IconEntry, EntrySlotCount> entries;
 
 inline constexpr IconEntry newIconEntry() { return IconEntry{-1, -1, 32, 24, 0, 0, 0}; }
+
+// Switches the transparency of `entry` off (0) or on (1). Any other value,
+// which nothing stores, is left alone.
+void toggleTransparency(IconEntry& entry);
