@@ -1,11 +1,10 @@
 #include "cli/cli_info.h"
 
 #include "cli/exit_status.h"
+#include "cli/icon_file_bytes.h"
 #include "icofile/ico_listing.h"
 
-#include <fstream>
 #include <iomanip>
-#include <iterator>
 #include <ostream>
 #include <vector>
 
@@ -33,13 +32,25 @@ std::string describeFailure(const std::string& path, const IcoInspection& inspec
     return path + " could not be inspected.";
 }
 
+// The names of the PNG colour types, https://www.w3.org/TR/png/#6Colour-values
+std::string pngColorTypeName(std::int32_t colorType)
+{
+    switch (colorType) {
+    case 0: return "grey";
+    case 2: return "RGB";
+    case 3: return "palette";
+    case 4: return "grey+alpha";
+    case 6: return "RGBA";
+    default: return "colour type " + std::to_string(colorType);
+    }
+}
+
 } // namespace
 
 int runInfo(const std::string& path, std::ostream& out, std::ostream& errors)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (!file.is_open() || file.bad()) {
+    std::vector<std::uint8_t> bytes;
+    if (!readIconFileBytes(path, bytes)) {
         errors << "File could not be read: " << path << '\n';
         return ExitFailure;
     }
@@ -57,10 +68,13 @@ int runInfo(const std::string& path, std::ostream& out, std::ostream& errors)
             << facts.bitsPerPixel << std::setw(9) << facts.colorCount << std::setw(9) << facts.byteCount << std::setw(10)
             << facts.offset << "  ";
         if (facts.storedAsPng)
-            out << "PNG, no mask";
+            out << "PNG " << facts.imageWidth << "x" << facts.imageHeight << ", " << facts.imageBits << "-bit "
+                << pngColorTypeName(facts.pngColorType) << ", no mask";
         else
             out << facts.maskedPixels;
         out << '\n';
     }
+    for (const std::string& warning : inspectionWarnings(inspection))
+        out << "warning: " << warning << '\n';
     return ExitSuccess;
 }

@@ -19,7 +19,14 @@ PictureHandle requestSourcePicture()
     const std::string path = chooseOpenFile(localizedText(LoadImageTitleText), localizedText(PictureFilterText));
     if (path.empty())
         return NoPicture;
-    return loadPictureFile(path);
+    return loadWindowPicture(path);
+}
+
+PictureHandle loadWindowPicture(const std::string& path)
+{
+    const PictureHandle picture = loadPictureFile(path);
+    discardAlpha(picture);
+    return picture;
 }
 
 void acceptLoadedPicture(PictureHandle result)

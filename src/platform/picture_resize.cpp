@@ -108,6 +108,49 @@ void resamplePlane(const std::uint8_t* source, std::int32_t sourceWidth, std::in
     }
 }
 
+// The smooth resample of a picture with alpha: colours are weighted by their
+// alpha (premultiplied) while averaging and divided by the averaged alpha at
+// the end, so the colour hidden under a transparent pixel adds nothing to
+// its neighbours. Without this, a red disc on transparent black would get a
+// dark rim when scaled down.
+void resamplePremultiplied(const PictureRaster& source, const AxisWeights& columns, const AxisWeights& rows,
+                           PictureRaster& destination)
+{
+    const auto sourceWidth = static_cast<std::size_t>(source.width);
+    std::vector<float> accumulator(sourceWidth * 4); // premultiplied R, G, B and alpha
+    std::uint8_t* rgbOut = destination.rgb.data();
+    std::uint8_t* alphaOut = destination.alpha.data();
+    for (const Span& rowSpan : rows.spans) {
+        std::fill(accumulator.begin(), accumulator.end(), 0.0f);
+        for (std::int32_t k = 0; k < rowSpan.count; ++k) {
+            const float weight = rows.weights[rowSpan.firstWeight + static_cast<std::size_t>(k)];
+            const std::size_t row = static_cast<std::size_t>(rowSpan.firstSource + k) * sourceWidth;
+            const std::uint8_t* rgb = source.rgb.data() + row * 3;
+            const std::uint8_t* alpha = source.alpha.data() + row;
+            for (std::size_t x = 0; x < sourceWidth; ++x) {
+                const float coverage = weight * static_cast<float>(alpha[x]);
+                accumulator[x * 4] += coverage * static_cast<float>(rgb[x * 3]);
+                accumulator[x * 4 + 1] += coverage * static_cast<float>(rgb[x * 3 + 1]);
+                accumulator[x * 4 + 2] += coverage * static_cast<float>(rgb[x * 3 + 2]);
+                accumulator[x * 4 + 3] += coverage;
+            }
+        }
+        for (const Span& columnSpan : columns.spans) {
+            float sums[4] = {0, 0, 0, 0};
+            for (std::int32_t k = 0; k < columnSpan.count; ++k) {
+                const float weight = columns.weights[columnSpan.firstWeight + static_cast<std::size_t>(k)];
+                const float* pixel = accumulator.data() + static_cast<std::size_t>(columnSpan.firstSource + k) * 4;
+                for (std::size_t c = 0; c < 4; ++c)
+                    sums[c] += weight * pixel[c];
+            }
+            const float alpha = sums[3];
+            for (std::size_t c = 0; c < 3; ++c)
+                *rgbOut++ = alpha > 0 ? toByte(sums[c] / alpha) : std::uint8_t{0};
+            *alphaOut++ = toByte(alpha);
+        }
+    }
+}
+
 void resampleNearest(const std::uint8_t* source, std::int32_t sourceWidth, std::int32_t sourceHeight,
                      std::int32_t channels, std::int32_t width, std::int32_t height, std::uint8_t* destination)
 {
@@ -146,6 +189,10 @@ bool resampleInto(const PictureRaster& source, std::int32_t width, std::int32_t 
     try {
         if (!resized.allocate(width, height, !source.alpha.empty()))
             return false;
+        if (mode == ResizeMode::smooth && !source.alpha.empty()) {
+            resamplePremultiplied(source, smoothWeights(source.width, width), smoothWeights(source.height, height), resized);
+            return true;
+        }
         resample(source.rgb, source.width, source.height, 3, width, height, mode, resized.rgb);
         if (!source.alpha.empty())
             resample(source.alpha, source.width, source.height, 1, width, height, mode, resized.alpha);

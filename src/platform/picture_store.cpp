@@ -124,6 +124,12 @@ const std::uint8_t* pictureAlphaData(PictureHandle picture)
     return raster == nullptr || raster->alpha.empty() ? nullptr : raster->alpha.data();
 }
 
+void discardAlpha(PictureHandle picture)
+{
+    if (PictureRaster* raster = findPicture(picture))
+        raster->alpha = LargeBuffer{};
+}
+
 PictureHandle copyPicture(PictureHandle picture)
 {
     const PictureRaster* raster = findPicture(picture);

@@ -34,6 +34,10 @@ void fillRect(PictureHandle picture, std::int32_t x, std::int32_t y, std::int32_
 const std::uint8_t* pictureRgbData(PictureHandle picture);
 const std::uint8_t* pictureAlphaData(PictureHandle picture);
 
+// Drops the alpha a picture file brought along, leaving the colours as
+// stored; for users of the picture that show and write colours only.
+void discardAlpha(PictureHandle picture);
+
 // An independent copy, or NoPicture.
 PictureHandle copyPicture(PictureHandle picture);
 // Resamples in place; a picture already of the requested size is untouched.

@@ -156,6 +156,52 @@ TEST(SmoothResize, AlphaIsResampledBesideTheColours)
     freePicture(picture);
 }
 
+// A red disc on transparent black: averaging the colours as they are would
+// pull the black under the clear pixels into the disc's rim.
+TEST(SmoothResize, AlphaEdgesGetNoDarkFringe)
+{
+    for (const std::int32_t size : {16, 24, 48, 100}) {
+        SCOPED_TRACE(size);
+        PictureRaster raster;
+        raster.allocate(200, 200, true);
+        for (std::int32_t y = 0; y < 200; ++y)
+            for (std::int32_t x = 0; x < 200; ++x) {
+                const bool inside = (x - 100) * (x - 100) + (y - 100) * (y - 100) < 80 * 80;
+                raster.pixel(x, y)[0] = inside ? 255 : 0;
+                raster.alpha[static_cast<std::size_t>(y) * 200 + x] = inside ? 255 : 0;
+            }
+        const PictureHandle picture = adoptPicture(std::move(raster));
+        const PictureHandle scaled = resizedCopy(picture, size, size, ResizeMode::smooth);
+        std::int32_t rimPixels = 0;
+        for (std::int32_t y = 0; y < size; ++y)
+            for (std::int32_t x = 0; x < size; ++x) {
+                const std::uint8_t alpha = readAlpha(scaled, x, y);
+                if (alpha == 0)
+                    continue;
+                rimPixels += alpha < 255 ? 1 : 0;
+                ASSERT_EQ(readPixel(scaled, x, y), makeColorRef(255, 0, 0)) << x << "," << y << " alpha " << int(alpha);
+            }
+        EXPECT_GT(rimPixels, 0) << "the edge is smooth, not cut";
+        freePicture(picture);
+        freePicture(scaled);
+    }
+}
+
+// Colours weighted by alpha: two pixels, opaque blue and a quarter-covered
+// white, shrink to one pixel of their covered-area mean.
+TEST(SmoothResize, ColoursAreAveragedByCoverage)
+{
+    const PictureHandle picture = createPicture(2, 1, makeColorRef(0, 0, 255));
+    setPixel(picture, 1, 0, makeColorRef(255, 255, 255));
+    findPicture(picture)->alpha = {255, 64};
+    ASSERT_TRUE(resizePicture(picture, 1, 1, ResizeMode::smooth));
+    // Alpha (255 + 64) / 2; colour (255 * c0 + 64 * c1) / (255 + 64).
+    EXPECT_NEAR(readAlpha(picture, 0, 0), 160, 1);
+    EXPECT_NEAR(redOf(readPixel(picture, 0, 0)), 64 * 255 / 319.0, 1);
+    EXPECT_EQ(blueOf(readPixel(picture, 0, 0)), 255);
+    freePicture(picture);
+}
+
 } // namespace
 
 namespace {
