@@ -256,6 +256,11 @@ TEST_F(CliRunTest, PresetIconFromATransparentLogoAndItsExtractedImages)
     const std::vector<std::int32_t> sizes = {16, 24, 32, 48, 64, 256};
     ASSERT_EQ(inspection.images.size(), sizes.size());
 
+    const CliRun info = runCli(folder.path(), {"info", "app.ico"});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.out.find("PNG 256x256, 8-bit RGBA, no mask\n"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find("warning"), std::string::npos) << info.out;
+
     const CliRun extract = runCli(folder.path(), {"extract", "app.ico", "."});
     ASSERT_EQ(extract.status, 0) << extract.errors;
     for (std::size_t index = 0; index < sizes.size(); ++index) {
