@@ -206,11 +206,11 @@ TEST(InspectIcon, WarnsAboutEveryFieldThatDisagreesWithItsImage)
     const std::vector<Case> cases = {
         {"width", [&](Bytes& f) { f[first] = 32; }, "image 0: the directory says 32 x 16, the bitmap is 16 x 16"},
         {"PNG height", [&](Bytes& f) { f[second + 1] = 128; }, "image 1: the directory says 256 x 128, the PNG is 256 x 256"},
-        {"colour count", [&](Bytes& f) { f[first + 2] = 16; }, "image 0: the directory says 16 colours, should be 0"},
+        {"colour count", [&](Bytes& f) { f[first + 2] = 16; }, "image 0: the directory says 16 colours, should be 0 for this image"},
         {"planes", [&](Bytes& f) { putWord(f, first + 4, 3); }, "image 0: the directory says 3 colour planes, icons have 1"},
         {"bit count", [&](Bytes& f) { putWord(f, first + 6, 24); }, "image 0: the directory says 24 bits per pixel, the bitmap has 32"},
         {"PNG bit count", [&](Bytes& f) { putWord(f, second + 6, 8); }, "image 1: the directory says 8 bits per pixel, the PNG has 32"},
-        {"byte count", [&](Bytes& f) { putLong(f, first + 8, 1000); }, "image 0: the directory declares 1000 bytes, the bitmap needs 1128"},
+        {"byte count", [&](Bytes& f) { putLong(f, first + 8, 1200); }, "image 0: the directory declares 1200 bytes, the bitmap needs 1128"},
         {"overlap", [&](Bytes& f) { putLong(f, first + 8, 1128 + 10); }, "image 1: its data overlaps image 0"},
     };
     for (const Case& c : cases) {
