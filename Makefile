@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps bench fuzz screenshot clean
+.PHONY: run test build deps bench fuzz screenshot clean package
 
 deps:
 	./scripts/install-deps.sh
@@ -23,6 +23,10 @@ test: build
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The Debian package of the build, build/pixmint_<version>_<arch>.deb.
+package: build
+	cmake --build $(BUILD) --target package
+
 bench: build
 	./bench/run-all.sh $(BUILD)
 
@@ -33,13 +37,20 @@ screenshot: build
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
-# Fuzzes the picture loaders for about a minute; crashers land in tests/data/crashers/.
+# Fuzzes the picture loaders and the icon listing for about a minute each;
+# crashers land in tests/data/crashers/. Each fuzzer keeps its own corpus,
+# seeded from the seed files and the crashers found so far.
 FUZZ_BUILD ?= fuzz-build
 FUZZ_SECONDS ?= 60
+FUZZERS = load_picture_fuzzer inspect_icon_fuzzer
 fuzz:
 	./scripts/install-deps.sh --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMINT_FUZZ=ON -DPIXMINT_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) --target load_picture_fuzzer -j $(JOBS)
-	mkdir -p $(FUZZ_BUILD)/corpus tests/data/crashers
-	$(FUZZ_BUILD)/bin/load_picture_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-		-artifact_prefix=tests/data/crashers/ $(FUZZ_BUILD)/corpus fuzz/seeds
+	cmake --build $(FUZZ_BUILD) --target $(FUZZERS) -j $(JOBS)
+	mkdir -p tests/data/crashers
+	for fuzzer in $(FUZZERS); do \
+		mkdir -p $(FUZZ_BUILD)/corpus/$$fuzzer && \
+		$(FUZZ_BUILD)/bin/$$fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+			-artifact_prefix=tests/data/crashers/$$fuzzer- $(FUZZ_BUILD)/corpus/$$fuzzer fuzz/seeds tests/data/crashers \
+			|| exit 1; \
+	done

@@ -1,9 +1,11 @@
 #include "entries/icon_entry.h"
 #include "icofile/ico_encoder.h"
+#include "icofile/ico_listing.h"
 #include "platform/picture_store.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -44,5 +46,49 @@ void encodeLargestIcon(benchmark::State& state)
     freeAllPictures();
 }
 BENCHMARK(encodeLargestIcon)->Unit(benchmark::kMillisecond);
+
+void putLittleEndian(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// A small hostile icon: 65535 directory entries, all naming one 256 x 256
+// image at 32 bits whose mask marks every other pixel.
+std::vector<std::uint8_t> iconOfEntriesSharingOneImage()
+{
+    constexpr std::uint32_t entries = 0xFFFF;
+    constexpr std::uint32_t imageStart = 6 + 16 * entries;
+    constexpr std::uint32_t maskStart = 40 + 256 * 256 * 4;
+    constexpr std::uint32_t imageBytes = maskStart + 256 * 32;
+    std::vector<std::uint8_t> file(imageStart + imageBytes, 0);
+    putLittleEndian(file, 2, 1, 2);
+    putLittleEndian(file, 4, entries, 2);
+    for (std::uint32_t at = 6; at < imageStart; at += 16) {
+        putLittleEndian(file, at + 4, 1, 2);
+        putLittleEndian(file, at + 6, 32, 2);
+        putLittleEndian(file, at + 8, imageBytes, 4);
+        putLittleEndian(file, at + 12, imageStart, 4);
+    }
+    putLittleEndian(file, imageStart, 40, 4);
+    putLittleEndian(file, imageStart + 4, 256, 4);
+    putLittleEndian(file, imageStart + 8, 512, 4);
+    putLittleEndian(file, imageStart + 12, 1, 2);
+    putLittleEndian(file, imageStart + 14, 32, 2);
+    std::fill(file.begin() + imageStart + maskStart, file.end(), 0x55);
+    return file;
+}
+
+void listIconOfEntriesSharingOneImage(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> file = iconOfEntriesSharingOneImage();
+    for (auto _ : state) {
+        const IcoInspection inspection = inspectIcon(file);
+        if (inspection.error != IcoInspectError::none || inspection.images.back().maskedPixels != 256 * 128)
+            state.SkipWithError("the icon was not listed right");
+        benchmark::DoNotOptimize(inspection.images.data());
+    }
+}
+BENCHMARK(listIconOfEntriesSharingOneImage)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,4 +8,6 @@ for program in "$build"/bin/*_bench; do
   echo "== $(basename "$program")"
   "$program" --benchmark_min_time=0.2 || status=1
 done
+echo "== hostile_files_resources"
+"$build"/bin/hostile_files_resources || status=1
 exit $status

@@ -5,6 +5,7 @@
 #include "entries/entry_table.h"
 #include "entries/picture_loading.h"
 #include "entries/preview.h"
+#include "entries/zoom_step.h"
 #include "l10n/relabel_window.h"
 #include "l10n/string_table.h"
 #include "platform/requesters.h"
@@ -68,15 +69,10 @@ void loadImage()
     refreshEntryControls();
 }
 
-void stepZoom(std::int32_t step)
-{
-    selectListIndex(ZoomCombo, selectedListIndex(ZoomCombo) + step);
-    refreshPreview();
-}
-
 void switchLanguage(std::int32_t language)
 {
     currentLanguage = language;
+    setRequesterLanguage(language);
     relabelWindow();
     refreshEntryControls();
 }

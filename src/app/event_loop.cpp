@@ -1,27 +1,9 @@
 #include "app/event_loop.h"
 
+#include "app/command_availability.h"
 #include "app/commands.h"
 #include "app/picking.h"
-#include "entries/icon_entry.h"
 #include "entries/preview.h"
-#include "l10n/string_table.h"
-
-namespace {
-
-// Recomputed from the window after every event; nothing is remembered, so
-// the states can never drift from what the window holds.
-void updateCommandStates()
-{
-    enableCommand(AddImageCommand, tabCount() < MaximumEntries);
-    enableCommand(DeleteImageCommand, tabCount() > 1);
-    const std::int32_t zoomIndex = selectedListIndex(ZoomCombo);
-    enableCommand(ZoomOutCommand, zoomIndex > 0);
-    enableCommand(ZoomInCommand, zoomIndex < listItemCount(ZoomCombo) - 1);
-    setCommandChecked(EnglishCommand, currentLanguage == 0);
-    setCommandChecked(GermanCommand, currentLanguage != 0);
-}
-
-} // namespace
 
 bool handleEvent(const WindowEvent& event)
 {
@@ -30,6 +12,10 @@ bool handleEvent(const WindowEvent& event)
         handleControlAction(event.number);
         return false;
     case EventKind::command:
+        // Clicks that arrive in one batch were all accepted against the
+        // states before the first; one that is no longer available is dropped.
+        if (!isCommandAvailable(event.number))
+            return false;
         return runCommand(event.number);
     case EventKind::close:
         return true;

@@ -1,11 +1,11 @@
 #include "app/settings_file.h"
 
 #include "l10n/string_table.h"
+#include "platform/file_reading.h"
 #include "platform/files.h"
 #include "platform/os.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -19,9 +19,27 @@ constexpr std::string_view lineEnd = "\r\n";
 constexpr std::string_view languageKey = "Language";
 constexpr std::int32_t germanLanguageId = 1031;
 
+// Folders of an installed program belong to the package system, even when
+// root could write there.
+bool isSystemFolder(std::string_view folder)
+{
+    return folder.starts_with("/usr/") || folder.starts_with("/bin/") || folder.starts_with("/sbin/");
+}
+
+// Beside the program when its folder is the user's, as for a build or a
+// portable copy; else in the user's configuration folder. Without a known
+// home the program folder stays, and writing there simply fails.
+std::string settingsFolder()
+{
+    if (folderWritable(programDirectory) && !isSystemFolder(programDirectory))
+        return programDirectory;
+    const std::string configFolder = userConfigDirectory();
+    return configFolder.empty() ? programDirectory : configFolder + "pixmint/";
+}
+
 std::string settingsPath()
 {
-    return programDirectory + "Settings.ini";
+    return settingsFolder() + "Settings.ini";
 }
 
 std::string_view trimStart(std::string_view text)
@@ -81,21 +99,15 @@ std::optional<std::size_t> languageLineIndex(const SettingsDocument& document)
     return std::nullopt;
 }
 
+// A settings file is a few lines; anything near this size is not ours.
+constexpr std::uint64_t maximumSettingsBytes = 1 << 20;
+
 std::optional<std::string> readWholeFile(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    const FileContents file = readRegularFile(path, maximumSettingsBytes);
+    if (file.failure != ReadFailure::none)
         return std::nullopt;
-    std::string bytes;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return std::nullopt;
-    return bytes;
+    return std::string(file.bytes.begin(), file.bytes.end());
 }
 
 } // namespace
@@ -161,10 +173,13 @@ std::int32_t integerValue(std::string_view value)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
+// A value that names no language would leave every text empty and the
+// language menu unreachable, so it is read as English and stored so again.
 std::int32_t storedLanguage(const SettingsDocument& document)
 {
     const std::optional<std::size_t> index = languageLineIndex(document);
-    return index ? integerValue(document.lines[*index].value) : 0;
+    const std::int32_t language = index ? integerValue(document.lines[*index].value) : 0;
+    return language == 1 ? 1 : 0;
 }
 
 void storeLanguage(SettingsDocument& document, std::int32_t language)
@@ -194,6 +209,10 @@ void writeSettings()
     SettingsDocument document = parseSettings(readWholeFile(settingsPath()).value_or(std::string{}));
     storeLanguage(document, currentLanguage);
     const std::string bytes = formatSettings(document);
+    // The configuration folder may not exist yet; a missing program folder
+    // is never made.
+    if (const std::string folder = settingsFolder(); folder != programDirectory)
+        makeFolders(folder);
     // Failing to store the language is not worth a message at the very end.
     replaceFileAtomically(settingsPath(),
                           {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});

@@ -6,8 +6,13 @@
 #include <vector>
 
 // The directory of the running executable, ending with a separator; set at
-// start-up. Settings.ini lies there and nowhere else.
+// start-up.
 extern std::string programDirectory;
+
+// Settings.ini lies in `programDirectory` when the user may write there and
+// it is no system folder (/usr/..., /bin/, /sbin/); otherwise, as for an
+// installed program, in the "pixmint" folder of the user's configuration
+// folder ($XDG_CONFIG_HOME, by default ~/.config/).
 
 // Sets `currentLanguage` from Settings.ini, or from the user's language when
 // the file is missing or unreadable. Never writes.
@@ -35,7 +40,8 @@ struct SettingsDocument {
 SettingsDocument parseSettings(std::string_view bytes);
 std::string formatSettings(const SettingsDocument& document);
 
-// The "Language" value before the first group line, 0 when there is none.
+// The language of the "Language" value before the first group line: 1 for
+// German, 0 (English) for any other value and when there is none.
 std::int32_t storedLanguage(const SettingsDocument& document);
 void storeLanguage(SettingsDocument& document, std::int32_t language);
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/command_availability.h"
 #include "app/settings_file.h"
 #include "entries/control_refresh.h"
 #include "entries/entry_table.h"
@@ -16,8 +17,9 @@
 
 namespace {
 
-constexpr std::int32_t ClientWidth = 490;
-constexpr std::int32_t ClientHeight = 480;
+// The menu bar lies inside this area, the controls below the menu bar.
+constexpr std::int32_t InnerWidth = 490;
+constexpr std::int32_t InnerHeight = 480;
 constexpr std::int32_t ToolBarPictureSize = 24;
 constexpr std::int32_t Separator = -1;
 
@@ -175,19 +177,23 @@ void prepareProgram()
 
 bool openAndShowWindow()
 {
-    if (!openMainWindow("Pixmint", ClientWidth, ClientHeight)) {
+    if (!openMainWindow("Pixmint", InnerWidth, InnerHeight)) {
         // The settings are not read yet, so this box is always in English.
         showMessageBox(localizedText(47), localizedText(48), MessageIcon::error, MessageButtons::ok);
         return false;
     }
     setWindowIconFile(applicationIconFile());
     readSettings();
+    setRequesterLanguage(currentLanguage);
     buildMainMenu();
     buildToolBar();
     createControls();
     addEntry();
     fitEntryTabsHeight();
     refreshEntryControls();
+    // The command-line argument may show a message box before the loop's
+    // first pass, and that box must not sit over stale commands.
+    updateCommandStates();
     showMainWindow();
     return true;
 }

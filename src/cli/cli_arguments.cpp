@@ -120,11 +120,33 @@ std::optional<std::string> applyOption(std::string_view name, std::string_view v
     return std::nullopt;
 }
 
-bool isOption(std::string_view argument) { return argument.size() > 1 && argument.starts_with('-'); }
+// The arguments after the command word, with "--" taken out: from
+// `operandsFrom` on, everything is a file name, even when it starts with '-'.
+struct Arguments {
+    std::vector<std::string> words;
+    std::size_t operandsFrom = 0;
 
-CliPlan parseCreate(const std::vector<std::string>& arguments)
+    bool isOption(std::size_t i) const
+    {
+        return i < operandsFrom && words[i].size() > 1 && words[i].starts_with('-');
+    }
+};
+
+Arguments splitAtEndOfOptions(const std::vector<std::string>& arguments)
 {
-    if (arguments.size() < 2 || isOption(arguments[1]))
+    Arguments split{arguments, arguments.size()};
+    const auto end = std::find(split.words.begin(), split.words.end(), "--");
+    if (end != split.words.end()) {
+        split.operandsFrom = static_cast<std::size_t>(end - split.words.begin());
+        split.words.erase(end);
+    }
+    return split;
+}
+
+CliPlan parseCreate(const Arguments& split)
+{
+    const std::vector<std::string>& arguments = split.words;
+    if (arguments.size() < 2 || split.isOption(1))
         return refuse("create needs the output icon file first, then the pictures");
     CliPlan plan;
     plan.command = CliCommand::create;
@@ -135,7 +157,7 @@ CliPlan parseCreate(const std::vector<std::string>& arguments)
     bool optionsSinceLastPicture = false;
     for (std::size_t i = 2; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        if (!isOption(argument)) {
+        if (!split.isOption(i)) {
             if (settings.storage == StorageChoice::png && settings.depth != 32)
                 return refuse("--png stores 32-bit images only, but " + std::string(argument) + " gets depth " +
                               std::to_string(settings.depth) + "; add --depth 32 or use --bmp");
@@ -162,7 +184,7 @@ CliPlan parseCreate(const std::vector<std::string>& arguments)
         std::string_view value;
         if (equals != std::string_view::npos) {
             value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
+        } else if (i + 1 < split.operandsFrom) {
             value = arguments[++i];
         } else {
             return refuse("option " + std::string(name) + " needs a value");
@@ -192,33 +214,35 @@ std::size_t iconImageCount(const std::vector<PictureRequest>& pictures)
 CliPlan parseCliArguments(const std::vector<std::string>& arguments)
 {
     CliPlan plan;
-    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+    const Arguments split = splitAtEndOfOptions(arguments);
+    const auto optionsEnd = split.words.begin() + static_cast<std::ptrdiff_t>(split.operandsFrom);
+    if (std::find(split.words.begin(), optionsEnd, "--help") != optionsEnd) {
         plan.command = CliCommand::help;
         return plan;
     }
-    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+    if (std::find(split.words.begin(), optionsEnd, "--version") != optionsEnd) {
         plan.command = CliCommand::version;
         return plan;
     }
-    if (arguments.empty())
+    if (split.words.empty())
         return refuse("no command given");
-    if (arguments[0] == "create")
-        return parseCreate(arguments);
-    if (arguments[0] == "info") {
-        if (arguments.size() != 2 || isOption(arguments[1]))
+    if (split.words[0] == "create" && split.operandsFrom > 0)
+        return parseCreate(split);
+    if (split.words[0] == "info" && split.operandsFrom > 0) {
+        if (split.words.size() != 2 || split.isOption(1))
             return refuse("info takes exactly one icon file");
         plan.command = CliCommand::info;
-        plan.iconPath = arguments[1];
+        plan.iconPath = split.words[1];
         return plan;
     }
-    if (arguments[0] == "extract") {
-        if (arguments.size() < 2 || arguments.size() > 3 ||
-            std::any_of(arguments.begin() + 1, arguments.end(), [](const std::string& a) { return isOption(a); }))
+    if (split.words[0] == "extract" && split.operandsFrom > 0) {
+        const std::size_t count = split.words.size();
+        if (count < 2 || count > 3 || split.isOption(1) || split.isOption(count - 1))
             return refuse("extract takes one icon file and, if wanted, the folder for its pictures");
         plan.command = CliCommand::extract;
-        plan.iconPath = arguments[1];
-        plan.folderPath = arguments.size() == 3 ? arguments[2] : std::string();
+        plan.iconPath = split.words[1];
+        plan.folderPath = count == 3 ? split.words[2] : std::string();
         return plan;
     }
-    return refuse("unknown command '" + arguments[0] + "'");
+    return refuse("unknown command '" + split.words[0] + "'");
 }

@@ -8,10 +8,29 @@
 #include "platform/files.h"
 #include "platform/picture_store.h"
 #include "platform/pictures/picture_files.h"
+#include "platform/pictures/pixel_budget.h"
 
 #include <ostream>
 
 namespace {
+
+std::string describeFailure(PictureStatus status)
+{
+    switch (status) {
+    case PictureStatus::unknownFormat:
+        return "unknown format (not a Windows bitmap, JPEG, PNG, TGA or TIFF file)";
+    case PictureStatus::damaged:
+        return "damaged";
+    case PictureStatus::overBudget:
+        return "larger than the pixel budget of " + std::to_string(MaximumPicturePixels) + " pixels";
+    case PictureStatus::notRegularFile:
+        return "not a regular file";
+    case PictureStatus::unreadable:
+    case PictureStatus::loaded:
+        break;
+    }
+    return "unreadable";
+}
 
 void freeScaledPictures(const std::vector<IconImage>& icon)
 {
@@ -81,9 +100,10 @@ int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pi
 {
     std::vector<IconImage> icon;
     for (const PictureRequest& request : pictures) {
-        const PictureHandle source = loadPictureFile(request.path);
+        const PictureLoad load = loadPictureFileWithStatus(request.path);
+        const PictureHandle source = load.picture;
         if (!isValidPicture(source)) {
-            errors << "Image could not be loaded: " << request.path << '\n';
+            errors << "Image could not be loaded: " << request.path << ": " << describeFailure(load.status) << '\n';
             freeScaledPictures(icon);
             return ExitFailure;
         }

@@ -14,22 +14,6 @@
 
 namespace {
 
-// The picture's colours and alpha (255 where it has none) as R, G, B, A rows.
-std::vector<std::uint8_t> rgbaOf(PictureHandle picture)
-{
-    const std::size_t count = static_cast<std::size_t>(pictureWidth(picture)) * static_cast<std::size_t>(pictureHeight(picture));
-    const std::uint8_t* rgb = pictureRgbData(picture);
-    const std::uint8_t* alpha = pictureAlphaData(picture);
-    std::vector<std::uint8_t> rgba(count * 4);
-    for (std::size_t pixel = 0; pixel < count; ++pixel) {
-        rgba[pixel * 4] = rgb[pixel * 3];
-        rgba[pixel * 4 + 1] = rgb[pixel * 3 + 1];
-        rgba[pixel * 4 + 2] = rgb[pixel * 3 + 2];
-        rgba[pixel * 4 + 3] = alpha == nullptr ? 255 : alpha[pixel];
-    }
-    return rgba;
-}
-
 PictureHandle decodeImage(std::span<const std::uint8_t> image, bool storedAsPng)
 {
     if (!storedAsPng)
@@ -42,11 +26,10 @@ PictureHandle decodeImage(std::span<const std::uint8_t> image, bool storedAsPng)
 
 int runExtract(const std::string& iconPath, const std::string& folder, std::ostream& out, std::ostream& errors)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!readIconFileBytes(iconPath, bytes)) {
-        errors << "File could not be read: " << iconPath << '\n';
+    const FileContents file = readIconFile(iconPath, errors);
+    if (file.failure != ReadFailure::none)
         return ExitFailure;
-    }
+    const std::span<const std::uint8_t> bytes = file.bytes;
     const IcoInspection inspection = inspectIcon(bytes);
     if (inspection.error != IcoInspectError::none) {
         errors << iconPath << " is not a readable icon file; run 'pixmint-cli info' on it for the reason.\n";
@@ -58,11 +41,10 @@ int runExtract(const std::string& iconPath, const std::string& folder, std::ostr
     for (std::size_t index = 0; index < inspection.images.size(); ++index) {
         const IcoImageFacts& facts = inspection.images[index];
         const PictureHandle picture =
-            decodeImage(std::span(bytes).subspan(facts.offset, facts.byteCount), facts.storedAsPng);
+            decodeImage(bytes.subspan(facts.offset, facts.byteCount), facts.storedAsPng);
         const std::int32_t width = pictureWidth(picture);
         const std::int32_t height = pictureHeight(picture);
-        const std::vector<std::uint8_t> png =
-            isValidPicture(picture) ? writeRgbaPng(rgbaOf(picture).data(), width, height) : std::vector<std::uint8_t>{};
+        const std::vector<std::uint8_t> png = writePicturePng(picture);
         freePicture(picture);
         const std::string name =
             stem + "-" + std::to_string(index) + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";

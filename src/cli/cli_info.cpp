@@ -6,7 +6,6 @@
 
 #include <iomanip>
 #include <ostream>
-#include <vector>
 
 namespace {
 
@@ -49,12 +48,10 @@ std::string pngColorTypeName(std::int32_t colorType)
 
 int runInfo(const std::string& path, std::ostream& out, std::ostream& errors)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!readIconFileBytes(path, bytes)) {
-        errors << "File could not be read: " << path << '\n';
+    const FileContents file = readIconFile(path, errors);
+    if (file.failure != ReadFailure::none)
         return ExitFailure;
-    }
-    const IcoInspection inspection = inspectIcon(bytes);
+    const IcoInspection inspection = inspectIcon(file.bytes);
     if (inspection.error != IcoInspectError::none) {
         errors << describeFailure(path, inspection) << '\n';
         return ExitFailure;

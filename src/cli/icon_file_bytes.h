@@ -1,9 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "platform/file_reading.h"
 
-// The whole file at `path`, for the commands that read an icon file; false
-// when it cannot be opened or read.
-bool readIconFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
+#include <iosfwd>
+#include <string>
+
+// The whole icon file at `path`, for the commands that read an icon file.
+// When it cannot be read, says why on `errors` and returns contents whose
+// failure is set.
+FileContents readIconFile(const std::string& path, std::ostream& errors);

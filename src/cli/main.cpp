@@ -38,9 +38,11 @@ pictures after it until changed:
                       pixels of this colour (also #RRGGBB) become transparent
   --transparent alpha pixels whose alpha is below half become transparent:
                       the shape of a transparent picture in a 1-24 bit image
-  --opaque            no transparent colour (default)
+  --opaque            no transparent colour, no mask from alpha (default)
   --tolerance P       how far, in percent 0-100, a colour may be from the
                       transparent one and still count as it (default 0)
+  --                  ends the options: what follows are file names, even
+                      those starting with '-'
 Pictures may be Windows bitmap, JPEG, PNG, TGA or TIFF files. The output is
 replaced only once the whole icon has been written.
 
@@ -62,8 +64,8 @@ image.
 extract writes every image of an icon file as an RGBA PNG file named
 ICON-INDEX-WIDTHxHEIGHT.png into FOLDER (default: the current folder).
 
-Exit status: 0 done, 1 a picture, the icon or the output file failed,
-2 the command line was refused.
+Exit status: 0 done, 1 a picture, the icon or the output file failed (a
+picture that fails says why), 2 the command line was refused.
 )";
 
 } // namespace

@@ -17,7 +17,12 @@ std::int32_t requiredDepthOf(PictureHandle scaledImage, std::int32_t size)
     const PicturePixels pixels = picturePixels(scaledImage, size);
     if (pixels.rgb == nullptr)
         return 0;
-    const std::int32_t count = collectDistinctColors(pixels, searchedSlots).count;
+    const DistinctColors found = collectDistinctColors(pixels, searchedSlots);
+    // The colour list leaves black out while it rides on a free slot, but a
+    // table that the other colours fill has no free slot left for it. Black
+    // needs a slot exactly then; counting it whenever it occurs gives the
+    // same depth.
+    const std::int32_t count = found.count + (found.holdsBlack && found.count <= searchedSlots ? 1 : 0);
     if (count > searchedSlots)
         return 24;
     if (count <= 2)

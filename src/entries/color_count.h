@@ -5,10 +5,10 @@
 #include <cstdint>
 
 // The smallest depth (1, 4, 8 or 24 bits) whose colour table holds the
-// distinct colours of a size x size scaled picture, or 0 when there is no
-// readable picture of that size. Black is not counted while the 256-slot
-// colour list has a free slot, because a free slot already holds black;
-// the count stops at the 257th colour.
+// distinct colours of a size x size scaled picture, black included, or 0 when
+// there is no readable picture of that size. So the writer finds every pixel's
+// colour in the table, also black next to a table full of other colours; the
+// count stops at the 257th colour.
 std::int32_t requiredDepthOf(PictureHandle scaledImage, std::int32_t size);
 
 // `depth` raised to `requiredDepth` when it is smaller; never lowered, and

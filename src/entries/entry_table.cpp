@@ -34,8 +34,20 @@ IconEntry& currentEntry()
     return entries[static_cast<std::size_t>(currentEntryIndex())];
 }
 
+bool canAddEntry()
+{
+    return tabCount() < MaximumEntries;
+}
+
+bool canDeleteEntry()
+{
+    return tabCount() > 1;
+}
+
 void addEntry()
 {
+    if (!canAddEntry())
+        return;
     const std::int32_t count = tabCount();
     appendTab(entryTabLabel(count + 1));
     entries[static_cast<std::size_t>(count)] = newIconEntry();
@@ -44,6 +56,8 @@ void addEntry()
 
 void deleteEntry()
 {
+    if (!canDeleteEntry())
+        return;
     const std::int32_t deleted = currentEntryIndex();
     freePicture(entries[static_cast<std::size_t>(deleted)].sourceImage);
     freePicture(entries[static_cast<std::size_t>(deleted)].scaledImage);

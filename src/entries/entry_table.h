@@ -8,11 +8,16 @@
 // The entry count and the current entry live in EntryTabs: the tab count is
 // the number of entries and the selected tab is the current one.
 
+// Whether one more entry fits (fewer than MaximumEntries exist), and whether
+// the current entry may go (it is not the only one).
+bool canAddEntry();
+bool canDeleteEntry();
+
 // Appends an entry with the default values and its tab, leaving the selection
-// where it was. The caller makes sure fewer than MaximumEntries exist.
+// where it was. Refused, changing nothing, when no entry can be added.
 void addEntry();
 // Deletes the current entry and its tab, releasing its pictures; tab 0 is
-// selected afterwards. The caller makes sure at least two entries exist.
+// selected afterwards. Refused, changing nothing, when it is the only entry.
 void deleteEntry();
 
 std::int32_t currentEntryIndex();

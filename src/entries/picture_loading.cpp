@@ -5,6 +5,9 @@
 #include "platform/pictures/picture_files.h"
 #include "platform/requesters.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 constexpr std::int32_t LoadImageTitleText = 35;
@@ -12,11 +15,37 @@ constexpr std::int32_t PictureFilterText = 36;
 constexpr std::int32_t ErrorTitleText = 39;
 constexpr std::int32_t LoadFailedText = 40;
 
+// The filter texts name ".tiff" only, but ".tif" files are the same pictures:
+// every pattern list that takes "*.tiff" takes "*.tif" as well. The labels,
+// the even-numbered parts of the list, stay exactly as they are.
+std::string withShortTiffPatterns(const std::string& filterList)
+{
+    std::string result;
+    std::size_t partStart = 0;
+    for (std::size_t part = 0; partStart <= filterList.size(); ++part) {
+        const std::size_t partEnd = std::min(filterList.find('|', partStart), filterList.size());
+        std::string text = filterList.substr(partStart, partEnd - partStart);
+        if (part % 2 == 1) {
+            for (std::size_t at = text.find("*.tiff"); at != std::string::npos; at = text.find("*.tiff", at + 1)) {
+                const std::size_t end = at + 6;
+                if (end == text.size() || text[end] == ';') {
+                    text.insert(end, ";*.tif");
+                    at = end;
+                }
+            }
+        }
+        result += (part == 0 ? "" : "|") + text;
+        partStart = partEnd + 1;
+    }
+    return result;
+}
+
 } // namespace
 
 PictureHandle requestSourcePicture()
 {
-    const std::string path = chooseOpenFile(localizedText(LoadImageTitleText), localizedText(PictureFilterText));
+    const std::string path = chooseOpenFile(localizedText(LoadImageTitleText),
+                                             withShortTiffPatterns(localizedText(PictureFilterText)));
     if (path.empty())
         return NoPicture;
     return loadWindowPicture(path);

@@ -43,13 +43,27 @@ constexpr std::int32_t PreviewCentreX = 340;
 constexpr std::int32_t PreviewCentreY = 313;
 constexpr ControlRect EmptyPreviewRect{210, 180, 0, 0};
 
-void paintTransparentPixels(PictureHandle preview, const IconEntry& entry, ColorRef buttonFace)
+// Where a preview of `edge` pixels starts along one axis: centred on
+// `centre`, unless that would cover the frame's border (a 256-pixel preview
+// reaches the line under the caption). Then it keeps to the far end of the
+// frame's inner span, away from the caption, whose line some styles draw
+// inside that span.
+std::int32_t previewStart(std::int32_t centre, std::int32_t edge, std::int32_t innerStart, std::int32_t innerLength)
+{
+    const std::int32_t centred = centre - edge / 2;
+    const bool inside = centred >= innerStart && centred + edge <= innerStart + innerLength;
+    if (inside || innerLength < edge) // a frame too small (or missing) cannot help
+        return centred;
+    return innerStart + innerLength - edge;
+}
+
+void paintTransparentPixels(PictureHandle preview, const IconEntry& entry, ColorRef background)
 {
     const auto key = static_cast<ColorRef>(entry.transparentColor);
     for (std::int32_t y = 0; y < entry.size; ++y) {
         for (std::int32_t x = 0; x < entry.size; ++x) {
             if (matchesTransparentColor(readPixel(preview, x, y), key, entry.tolerance) != 0) {
-                setPixel(preview, x, y, buttonFace);
+                setPixel(preview, x, y, background);
             }
         }
     }
@@ -83,15 +97,19 @@ void refreshPreview()
     PictureHandle& preview = fixedPictures[PreviewPicture];
     freePicture(preview);
     // Read every time: the user may change the system colours while we run.
-    const ColorRef buttonFace = buttonFaceColor();
+    const ColorRef background = frameInteriorColor(PreviewFrame);
+    // The entry's pictures hold colours only (loadWindowPicture drops any
+    // alpha), so the preview shows them as stored, exactly as the icon has them.
     preview = copyPicture(entry.scaledImage);
     if (transparent && isValidPicture(preview)) {
-        paintTransparentPixels(preview, entry, buttonFace);
+        paintTransparentPixels(preview, entry, background);
     }
 
     const std::int32_t edge = entry.size * factor;
     resizePicture(preview, edge, edge, ResizeMode::raw);
-    placeControl(PreviewImage, {PreviewCentreX - edge / 2, PreviewCentreY - edge / 2, edge, edge});
+    const ControlRect inner = controlInnerRect(PreviewFrame);
+    placeControl(PreviewImage, {previewStart(PreviewCentreX, edge, inner.x, inner.width),
+                                previewStart(PreviewCentreY, edge, inner.y, inner.height), edge, edge});
     showPicture(PreviewImage, preview);
 }
 

@@ -13,8 +13,8 @@ extern std::int32_t pickingMode;
 std::int32_t zoomFactorOf(std::int32_t index);
 
 // Rebuilds the preview of the current entry: its scaled picture with the
-// transparent pixels in the button-face colour, enlarged by the zoom factor
-// and centred in the preview frame. Clears pickingMode.
+// transparent pixels in the colour of the frame around it, enlarged by the
+// zoom factor and centred in the preview frame. Clears pickingMode.
 void refreshPreview();
 
 // Offers the zoom steps that keep an icon of `size` within 256 pixels,

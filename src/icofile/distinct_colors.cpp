@@ -9,6 +9,7 @@ DistinctColors collectDistinctColors(const PicturePixels& pixels, std::int32_t c
     for (std::int32_t y = 0; y < pixels.size; ++y) {
         for (std::int32_t x = 0; x < pixels.size; ++x) {
             const ColorRef color = colorAt(pixels, x, y);
+            found.holdsBlack = found.holdsBlack || color == 0;
             const bool matchesFreeSlot = color == 0 && found.count < capacity;
             if (matchesFreeSlot || colorSlotOf(stored, color) >= 0)
                 continue;

@@ -16,6 +16,8 @@ struct DistinctColors {
     // Colours stored, or capacity + 1 when one more colour than fits was met;
     // the visit stops there.
     std::int32_t count = 0;
+    // Whether a black pixel was met, stored or not.
+    bool holdsBlack = false;
 };
 
 // `capacity` is at most 256.

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <map>
+#include <utility>
 
 // Icon file layout: https://learn.microsoft.com/previous-versions/ms997538(v=msdn.10)
 // ICONDIR (6 bytes), then one ICONDIRENTRY (16 bytes) per image; each image is
@@ -73,13 +76,17 @@ IcoInspectError countMaskedPixels(std::span<const std::uint8_t> image, IcoImageF
     if (!rows.ok())
         return IcoInspectError::imageCutShort;
 
+    // Only the first `width` bits of a row are pixels; the rest is padding.
+    const std::size_t wholeBytes = static_cast<std::size_t>(width / 8);
+    const auto lastByteBits = static_cast<std::uint8_t>(0xFF00u >> (width % 8));
     std::int64_t& masked = facts.maskedPixels;
     masked = 0;
     for (std::int32_t y = 0; y < height; ++y) {
         const auto row = mask.subspan(static_cast<std::size_t>(maskRow) * static_cast<std::size_t>(y));
-        // Only the first `width` bits of a row are pixels; the rest is padding.
-        for (std::int32_t x = 0; x < width; ++x)
-            masked += (row[static_cast<std::size_t>(x / 8)] >> (7 - x % 8)) & 1;
+        for (std::size_t x = 0; x < wholeBytes; ++x)
+            masked += std::popcount(row[x]);
+        if (lastByteBits != 0)
+            masked += std::popcount(static_cast<std::uint8_t>(row[wholeBytes] & lastByteBits));
     }
     return IcoInspectError::none;
 }
@@ -100,6 +107,7 @@ IcoInspection inspectIcon(std::span<const std::uint8_t> bytes)
         return failure(IcoInspectError::directoryCutShort);
 
     IcoInspection inspection;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, IcoImageFacts> bitmapFacts;
     for (std::int32_t index = 0; index < count; ++index) {
         IcoImageFacts facts;
         const std::uint8_t width = directory.u8();
@@ -121,8 +129,20 @@ IcoInspection inspectIcon(std::span<const std::uint8_t> bytes)
         facts.storedAsPng = image.size() >= pngSignature.size() && std::equal(pngSignature.begin(), pngSignature.end(), image.begin());
         if (facts.storedAsPng) {
             readPngHeader(image, facts);
-        } else if (const IcoInspectError error = countMaskedPixels(image, facts); error != IcoInspectError::none) {
-            return failure(error, index);
+        } else {
+            // Many directory entries may name the same image; each is read
+            // once, so the work grows with the file, not with the entries.
+            const auto [known, isNew] = bitmapFacts.try_emplace({facts.offset, facts.byteCount});
+            if (isNew) {
+                if (const IcoInspectError error = countMaskedPixels(image, known->second); error != IcoInspectError::none)
+                    return failure(error, index);
+            }
+            const IcoImageFacts& said = known->second;
+            facts.imageWidth = said.imageWidth;
+            facts.imageHeight = said.imageHeight;
+            facts.imageBits = said.imageBits;
+            facts.bytesNeeded = said.bytesNeeded;
+            facts.maskedPixels = said.maskedPixels;
         }
         inspection.images.push_back(facts);
     }

@@ -25,8 +25,10 @@ struct IndexedPalette {
 
 IndexedPalette indexPalette(std::vector<ColorRef> slots);
 
-// The lowest slot equal to `color`. A colour that no slot holds, which only
-// happens to black when non-black colours fill every slot, takes the slot
-// nearest to it (smallest sum of squared channel differences, the lowest slot
-// on ties), so every pixel still gets exactly one index.
+// The lowest slot equal to `color`. A colour that no slot holds takes the
+// slot nearest to it (smallest sum of squared channel differences, the lowest
+// slot on ties), so every pixel still gets exactly one index. That is only a
+// guard: the depth the colour count allows always has a slot for every
+// colour, black included; only a caller that picks a smaller depth itself
+// (black beside a table full of other colours) reaches it.
 std::int32_t paletteIndexOf(const IndexedPalette& palette, ColorRef color);

@@ -1,12 +1,56 @@
 #include "platform/files.h"
 
+#include "platform/file_descriptor.h"
+#include "platform/temporary_file.h"
+
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
+
+// The regular file a write to `path` replaces, and the permissions its
+// successor gets.
+struct OutputTarget {
+    std::string file;
+    mode_t permissions = 0;
+};
+
+mode_t newFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+std::optional<OutputTarget> outputTarget(const std::string& path)
+{
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0)
+        return errno == ENOENT ? std::optional<OutputTarget>({path, newFilePermissions()}) : std::nullopt;
+    // Device nodes are judged before anything opens them: opening some has
+    // effects of its own.
+    struct stat pointedTo {};
+    if (::stat(path.c_str(), &pointedTo) != 0 || !S_ISREG(pointedTo.st_mode))
+        return std::nullopt;
+    // Opening for writing is the one true test of whether the user may write
+    // the file; it neither truncates nor changes it.
+    const FileDescriptor writable(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!writable.isOpen() || ::fstat(writable.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+        return std::nullopt;
+    if (!S_ISLNK(link.st_mode))
+        return OutputTarget{path, opened.st_mode & 07777};
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr)
+        return std::nullopt;
+    return OutputTarget{resolved, opened.st_mode & 07777};
+}
 
 bool writeAll(int fd, std::span<const std::uint8_t> bytes)
 {
@@ -23,41 +67,28 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes)
     return true;
 }
 
-// The permissions a new file would get, so a replaced file does not end up
-// with mkstemp's owner-only mode.
-mode_t permissionsFor(const std::string& path)
-{
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0)
-        return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 } // namespace
 
 bool replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+    const std::optional<OutputTarget> target = outputTarget(path);
+    if (!target)
         return false;
-
-    bool ok = writeAll(fd, bytes) && ::fchmod(fd, permissionsFor(path)) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    const std::size_t slash = target->file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target->file.substr(0, slash + 1);
+    TemporaryFile temporary(folder, target->permissions);
+    return temporary.isOpen() && writeAll(temporary.fd(), bytes) && temporary.replace(target->file);
 }
 
 bool fileExists(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    std::fclose(file);
-    return true;
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+bool makeFolders(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return std::filesystem::is_directory(folder, error);
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +57,29 @@ std::string executableDirectory()
     if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
         return {};
     return directoryPart(std::string_view(path.data(), static_cast<std::size_t>(length)));
+}
+
+bool folderWritable(const std::string& folder)
+{
+    // The effective user decides, with the rights it holds right now.
+    return !folder.empty() && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::string userConfigDirectory()
+{
+    // A relative value is to be ignored, so the folder never depends on
+    // the working directory.
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome != nullptr && configHome[0] == '/')
+        return std::string(configHome) + "/";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        const passwd* user = ::getpwuid(::geteuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home == nullptr || home[0] != '/')
+        return {};
+    return std::string(home) + "/.config/";
 }
 
 std::int32_t languageIdForLocale(std::string_view locale)

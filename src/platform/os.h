@@ -8,6 +8,16 @@
 // name can be appended directly; empty if the system does not tell.
 std::string executableDirectory();
 
+// Whether the user may create files in `folder`, as the system decides it
+// (permissions, read-only mounts); false for an empty or missing folder.
+bool folderWritable(const std::string& folder);
+
+// The user's folder for configuration files, ending with "/":
+// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config/ (the home
+// folder from $HOME or, without it, the user database); empty when no home
+// folder is known.
+std::string userConfigDirectory();
+
 // `path` cut after its last "/" or "\"; empty when it has neither.
 std::string directoryPart(std::string_view path);
 

@@ -2,6 +2,7 @@
 #include "platform/picture_store.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -9,102 +10,140 @@
 namespace {
 
 // How one destination index along an axis is made: `count` source indices
-// from `firstSource`, weighted by the `count` weights from `firstWeight` in
-// the shared weight list.
+// from `firstSource`. The first and the last carry their own weights, those in
+// between share one; a box filter and a linear stretch both fit this, so the
+// weights of an axis take memory in proportion to the destination only.
 struct Span {
     std::int32_t firstSource = 0;
-    std::size_t firstWeight = 0;
     std::int32_t count = 0;
-};
+    float firstWeight = 1;
+    float innerWeight = 0;
+    float lastWeight = 0;
 
-struct AxisWeights {
-    std::vector<Span> spans;
-    std::vector<float> weights;
+    float weight(std::int32_t k) const { return k == 0 ? firstWeight : k == count - 1 ? lastWeight : innerWeight; }
 };
 
 // Shrinking: each destination pixel covers the interval [d * s, (d + 1) * s)
 // of the source, s = source / destination, and takes every source pixel with
 // the share of that interval it overlaps (a box filter over the covered area).
-void addBoxSpans(std::int32_t source, std::int32_t destination, AxisWeights& axis)
+Span boxSpan(std::int32_t d, double scale, std::int32_t source)
 {
-    const double scale = static_cast<double>(source) / destination;
-    for (std::int32_t d = 0; d < destination; ++d) {
-        const double begin = d * scale;
-        const double end = (d + 1) * scale;
-        const auto first = static_cast<std::int32_t>(std::floor(begin));
-        const auto last = std::min(static_cast<std::int32_t>(std::ceil(end)), source);
-        Span span{first, axis.weights.size(), 0};
-        for (std::int32_t s = first; s < last; ++s) {
-            const double covered = std::min(end, s + 1.0) - std::max(begin, static_cast<double>(s));
-            if (covered <= 0)
-                continue;
-            if (span.count == 0)
-                span.firstSource = s;
-            axis.weights.push_back(static_cast<float>(covered / scale));
-            ++span.count;
-        }
-        axis.spans.push_back(span);
-    }
+    const double begin = d * scale;
+    const double end = (d + 1) * scale;
+    auto first = static_cast<std::int32_t>(std::floor(begin));
+    auto last = std::min(static_cast<std::int32_t>(std::ceil(end)), source);
+    // Rounding may leave a sliver of a pixel at either end; it has no share.
+    if (first + 1 < last && std::min(end, first + 1.0) - begin <= 0)
+        ++first;
+    if (first + 1 < last && end - std::max(begin, last - 1.0) <= 0)
+        --last;
+    const auto share = [&](std::int32_t s) {
+        return static_cast<float>((std::min(end, s + 1.0) - std::max(begin, static_cast<double>(s))) / scale);
+    };
+    return {first, last - first, share(first), static_cast<float>(1.0 / scale), share(last - 1)};
 }
 
 // Enlarging: linear interpolation between the two nearest source pixel
 // centres, clamped at the edges.
-void addLinearSpans(std::int32_t source, std::int32_t destination, AxisWeights& axis)
+Span linearSpan(std::int32_t d, double scale, std::int32_t source)
 {
-    const double scale = static_cast<double>(source) / destination;
-    for (std::int32_t d = 0; d < destination; ++d) {
-        const double centre = std::clamp((d + 0.5) * scale - 0.5, 0.0, static_cast<double>(source - 1));
-        const auto left = static_cast<std::int32_t>(centre);
-        const double fraction = centre - left;
-        if (left + 1 < source && fraction > 0) {
-            axis.spans.push_back({left, axis.weights.size(), 2});
-            axis.weights.push_back(static_cast<float>(1.0 - fraction));
-            axis.weights.push_back(static_cast<float>(fraction));
-        } else {
-            axis.spans.push_back({left, axis.weights.size(), 1});
-            axis.weights.push_back(1.0f);
-        }
-    }
+    const double centre = std::clamp((d + 0.5) * scale - 0.5, 0.0, static_cast<double>(source - 1));
+    const auto left = static_cast<std::int32_t>(centre);
+    const double fraction = centre - left;
+    if (left + 1 < source && fraction > 0)
+        return {left, 2, static_cast<float>(1.0 - fraction), 0, static_cast<float>(fraction)};
+    return {left, 1, 1, 0, 1};
 }
 
-AxisWeights smoothWeights(std::int32_t source, std::int32_t destination)
+std::vector<Span> smoothSpans(std::int32_t source, std::int32_t destination)
 {
-    AxisWeights axis;
-    axis.spans.reserve(static_cast<std::size_t>(destination));
-    if (destination < source)
-        addBoxSpans(source, destination, axis);
-    else
-        addLinearSpans(source, destination, axis);
-    return axis;
+    const double scale = static_cast<double>(source) / destination;
+    std::vector<Span> spans;
+    spans.reserve(static_cast<std::size_t>(destination));
+    for (std::int32_t d = 0; d < destination; ++d)
+        spans.push_back(destination < source ? boxSpan(d, scale, source) : linearSpan(d, scale, source));
+    return spans;
 }
 
 std::uint8_t toByte(float value) { return static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f)); }
 
-// Separable resample of one interleaved plane. Source rows are summed into
-// one accumulator row first, so every source byte is read once, in order.
+// One source row resampled to the destination width. The pixels between the
+// first and the last of a span share one weight, so they are summed as
+// integers first, all channels in one pass.
+template <std::size_t Channels>
+void narrowRow(const std::uint8_t* row, const std::vector<Span>& columns, float* narrowed)
+{
+    for (const Span& span : columns) {
+        const std::uint8_t* first = row + static_cast<std::size_t>(span.firstSource) * Channels;
+        const std::uint8_t* last = first + static_cast<std::size_t>(span.count - 1) * Channels;
+        std::array<std::uint64_t, Channels> inner{};
+        for (const std::uint8_t* pixel = first + Channels; pixel < last; pixel += Channels)
+            for (std::size_t c = 0; c < Channels; ++c)
+                inner[c] += pixel[c];
+        for (std::size_t c = 0; c < Channels; ++c) {
+            float sum = span.firstWeight * static_cast<float>(first[c]);
+            if (span.count > 1)
+                sum += span.innerWeight * static_cast<float>(inner[c]) + span.lastWeight * static_cast<float>(last[c]);
+            *narrowed++ = sum;
+        }
+    }
+}
+
+// Separable resample of one interleaved plane. Each source row a destination
+// row needs is first narrowed to the destination width and then added with
+// its row weight, so the working memory is two rows of the output, however
+// large the source.
 void resamplePlane(const std::uint8_t* source, std::int32_t sourceWidth, std::int32_t channels,
-                   const AxisWeights& columns, const AxisWeights& rows, std::uint8_t* destination)
+                   const std::vector<Span>& columns, const std::vector<Span>& rows, std::uint8_t* destination)
 {
     const std::size_t sourceStride = static_cast<std::size_t>(sourceWidth) * static_cast<std::size_t>(channels);
-    std::vector<float> accumulator(sourceStride);
+    const std::size_t outStride = columns.size() * static_cast<std::size_t>(channels);
+    std::vector<float> narrowed(outStride);
+    std::vector<float> accumulator(outStride);
     std::uint8_t* out = destination;
-    for (const Span& rowSpan : rows.spans) {
+    for (const Span& rowSpan : rows) {
         std::fill(accumulator.begin(), accumulator.end(), 0.0f);
         for (std::int32_t k = 0; k < rowSpan.count; ++k) {
-            const float weight = rows.weights[rowSpan.firstWeight + static_cast<std::size_t>(k)];
             const std::uint8_t* row = source + static_cast<std::size_t>(rowSpan.firstSource + k) * sourceStride;
-            for (std::size_t i = 0; i < sourceStride; ++i)
-                accumulator[i] += weight * static_cast<float>(row[i]);
+            if (channels == 3)
+                narrowRow<3>(row, columns, narrowed.data());
+            else
+                narrowRow<1>(row, columns, narrowed.data());
+            const float weight = rowSpan.weight(k);
+            for (std::size_t i = 0; i < outStride; ++i)
+                accumulator[i] += weight * narrowed[i];
         }
-        for (const Span& columnSpan : columns.spans) {
-            for (std::int32_t c = 0; c < channels; ++c) {
-                float sum = 0;
-                for (std::int32_t k = 0; k < columnSpan.count; ++k)
-                    sum += columns.weights[columnSpan.firstWeight + static_cast<std::size_t>(k)] *
-                           accumulator[static_cast<std::size_t>((columnSpan.firstSource + k) * channels + c)];
-                *out++ = toByte(sum);
-            }
-        }
+        for (const float value : accumulator)
+            *out++ = toByte(value);
+    }
+}
+
+// One source row of a picture with alpha resampled to the destination width,
+// as premultiplied R, G, B (each times its alpha) and alpha. As in
+// narrowRow, the pixels inside a span are summed as integers first.
+void narrowPremultipliedRow(const std::uint8_t* rgb, const std::uint8_t* alpha, const std::vector<Span>& columns,
+                            float* narrowed)
+{
+    auto premultiplied = [&](std::size_t x, std::array<std::uint64_t, 4>& sums) {
+        const std::uint64_t a = alpha[x];
+        for (std::size_t c = 0; c < 3; ++c)
+            sums[c] += a * rgb[x * 3 + c];
+        sums[3] += a;
+    };
+    for (const Span& span : columns) {
+        const auto first = static_cast<std::size_t>(span.firstSource);
+        const std::size_t last = first + static_cast<std::size_t>(span.count - 1);
+        std::array<std::uint64_t, 4> firstSums{};
+        std::array<std::uint64_t, 4> inner{};
+        std::array<std::uint64_t, 4> lastSums{};
+        premultiplied(first, firstSums);
+        for (std::size_t x = first + 1; x < last; ++x)
+            premultiplied(x, inner);
+        if (span.count > 1)
+            premultiplied(last, lastSums);
+        for (std::size_t c = 0; c < 4; ++c)
+            *narrowed++ = span.firstWeight * static_cast<float>(firstSums[c]) +
+                          span.innerWeight * static_cast<float>(inner[c]) + span.lastWeight * static_cast<float>(lastSums[c]);
     }
 }
 
@@ -112,40 +151,30 @@ void resamplePlane(const std::uint8_t* source, std::int32_t sourceWidth, std::in
 // alpha (premultiplied) while averaging and divided by the averaged alpha at
 // the end, so the colour hidden under a transparent pixel adds nothing to
 // its neighbours. Without this, a red disc on transparent black would get a
-// dark rim when scaled down.
-void resamplePremultiplied(const PictureRaster& source, const AxisWeights& columns, const AxisWeights& rows,
+// dark rim when scaled down. Like resamplePlane, it works in two rows of the
+// output, however large the source.
+void resamplePremultiplied(const PictureRaster& source, const std::vector<Span>& columns, const std::vector<Span>& rows,
                            PictureRaster& destination)
 {
     const auto sourceWidth = static_cast<std::size_t>(source.width);
-    std::vector<float> accumulator(sourceWidth * 4); // premultiplied R, G, B and alpha
+    const std::size_t outStride = columns.size() * 4;
+    std::vector<float> narrowed(outStride);
+    std::vector<float> accumulator(outStride);
     std::uint8_t* rgbOut = destination.rgb.data();
     std::uint8_t* alphaOut = destination.alpha.data();
-    for (const Span& rowSpan : rows.spans) {
+    for (const Span& rowSpan : rows) {
         std::fill(accumulator.begin(), accumulator.end(), 0.0f);
         for (std::int32_t k = 0; k < rowSpan.count; ++k) {
-            const float weight = rows.weights[rowSpan.firstWeight + static_cast<std::size_t>(k)];
             const std::size_t row = static_cast<std::size_t>(rowSpan.firstSource + k) * sourceWidth;
-            const std::uint8_t* rgb = source.rgb.data() + row * 3;
-            const std::uint8_t* alpha = source.alpha.data() + row;
-            for (std::size_t x = 0; x < sourceWidth; ++x) {
-                const float coverage = weight * static_cast<float>(alpha[x]);
-                accumulator[x * 4] += coverage * static_cast<float>(rgb[x * 3]);
-                accumulator[x * 4 + 1] += coverage * static_cast<float>(rgb[x * 3 + 1]);
-                accumulator[x * 4 + 2] += coverage * static_cast<float>(rgb[x * 3 + 2]);
-                accumulator[x * 4 + 3] += coverage;
-            }
+            narrowPremultipliedRow(source.rgb.data() + row * 3, source.alpha.data() + row, columns, narrowed.data());
+            const float weight = rowSpan.weight(k);
+            for (std::size_t i = 0; i < outStride; ++i)
+                accumulator[i] += weight * narrowed[i];
         }
-        for (const Span& columnSpan : columns.spans) {
-            float sums[4] = {0, 0, 0, 0};
-            for (std::int32_t k = 0; k < columnSpan.count; ++k) {
-                const float weight = columns.weights[columnSpan.firstWeight + static_cast<std::size_t>(k)];
-                const float* pixel = accumulator.data() + static_cast<std::size_t>(columnSpan.firstSource + k) * 4;
-                for (std::size_t c = 0; c < 4; ++c)
-                    sums[c] += weight * pixel[c];
-            }
-            const float alpha = sums[3];
+        for (std::size_t x = 0; x < outStride; x += 4) {
+            const float alpha = accumulator[x + 3];
             for (std::size_t c = 0; c < 3; ++c)
-                *rgbOut++ = alpha > 0 ? toByte(sums[c] / alpha) : std::uint8_t{0};
+                *rgbOut++ = alpha > 0 ? toByte(accumulator[x + c] / alpha) : std::uint8_t{0};
             *alphaOut++ = toByte(alpha);
         }
     }
@@ -177,9 +206,8 @@ void resample(const LargeBuffer& source, std::int32_t sourceWidth, std::int32_t 
         resampleNearest(source.data(), sourceWidth, sourceHeight, channels, width, height, destination.data());
         return;
     }
-    const AxisWeights columns = smoothWeights(sourceWidth, width);
-    const AxisWeights rows = smoothWeights(sourceHeight, height);
-    resamplePlane(source.data(), sourceWidth, channels, columns, rows, destination.data());
+    resamplePlane(source.data(), sourceWidth, channels, smoothSpans(sourceWidth, width), smoothSpans(sourceHeight, height),
+                  destination.data());
 }
 
 // The source resampled into a new raster; false when memory is short.
@@ -190,7 +218,7 @@ bool resampleInto(const PictureRaster& source, std::int32_t width, std::int32_t 
         if (!resized.allocate(width, height, !source.alpha.empty()))
             return false;
         if (mode == ResizeMode::smooth && !source.alpha.empty()) {
-            resamplePremultiplied(source, smoothWeights(source.width, width), smoothWeights(source.height, height), resized);
+            resamplePremultiplied(source, smoothSpans(source.width, width), smoothSpans(source.height, height), resized);
             return true;
         }
         resample(source.rgb, source.width, source.height, 3, width, height, mode, resized.rgb);

@@ -71,6 +71,12 @@ bool pictureHasAlpha(PictureHandle picture)
     return raster != nullptr && !raster->alpha.empty();
 }
 
+void discardAlpha(PictureHandle picture)
+{
+    if (PictureRaster* raster = findPicture(picture))
+        LargeBuffer().swap(raster->alpha);
+}
+
 ColorRef readPixel(PictureHandle picture, std::int32_t x, std::int32_t y)
 {
     const PictureRaster* raster = findPicture(picture);
@@ -122,12 +128,6 @@ const std::uint8_t* pictureAlphaData(PictureHandle picture)
 {
     const PictureRaster* raster = findPicture(picture);
     return raster == nullptr || raster->alpha.empty() ? nullptr : raster->alpha.data();
-}
-
-void discardAlpha(PictureHandle picture)
-{
-    if (PictureRaster* raster = findPicture(picture))
-        raster->alpha = LargeBuffer{};
 }
 
 PictureHandle copyPicture(PictureHandle picture)

@@ -21,6 +21,8 @@ bool isValidPicture(PictureHandle picture);
 std::int32_t pictureWidth(PictureHandle picture);
 std::int32_t pictureHeight(PictureHandle picture);
 bool pictureHasAlpha(PictureHandle picture);
+// Drops the alpha channel, so the picture shows its colours as stored.
+void discardAlpha(PictureHandle picture);
 
 // Pixel access; coordinates outside the picture read 0 and write nothing.
 ColorRef readPixel(PictureHandle picture, std::int32_t x, std::int32_t y);
@@ -33,10 +35,6 @@ void fillRect(PictureHandle picture, std::int32_t x, std::int32_t y, std::int32_
 // is one byte per pixel in the same order.
 const std::uint8_t* pictureRgbData(PictureHandle picture);
 const std::uint8_t* pictureAlphaData(PictureHandle picture);
-
-// Drops the alpha a picture file brought along, leaving the colours as
-// stored; for users of the picture that show and write colours only.
-void discardAlpha(PictureHandle picture);
 
 // An independent copy, or NoPicture.
 PictureHandle copyPicture(PictureHandle picture);

@@ -25,6 +25,11 @@ std::string chooseSaveFile(const std::string& title, const std::string& presetNa
 // The chosen colour, or -1 when cancelled.
 std::int64_t chooseColor(ColorRef initial);
 
+// The requesters' own texts (buttons, chooser labels, the colour chooser)
+// in the program's language: 1 German, anything else English. Takes effect
+// for every requester opened afterwards.
+void setRequesterLanguage(std::int32_t language);
+
 // Test seam: while answers are scripted, requesters do not open dialogs but
 // record what was asked and take the next scripted answer.
 namespace requesters_testing {

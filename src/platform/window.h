@@ -77,6 +77,9 @@ void enableControl(std::int32_t control, bool enabled);
 void setControlChecked(std::int32_t control, bool checked);
 void placeControl(std::int32_t control, ControlRect rect);
 ControlRect controlRect(std::int32_t control);
+// The part of a control inside its border (and below a frame's caption), in
+// client coordinates; empty when the control does not exist.
+ControlRect controlInnerRect(std::int32_t control);
 // Shows a picture store picture in a picture display or button; NoPicture clears it.
 void showPicture(std::int32_t control, PictureHandle picture);
 std::int32_t sliderPosition(std::int32_t control);
@@ -109,8 +112,9 @@ void setToolTip(std::int32_t button, const std::string& text);
 void enableCommand(std::int32_t command, bool enabled);
 void setCommandChecked(std::int32_t command, bool checked);
 
-// The system's button-face colour, read afresh on every call.
-ColorRef buttonFaceColor();
+// The colour the window draws inside frame `control` (the button face, as
+// the style may tint it), read afresh on every call.
+ColorRef frameInteriorColor(std::int32_t control);
 
 // Events. The Qt adapter queues control events (by control number), command
 // events (menu item n and tool bar button n give command n) and the close
@@ -144,9 +148,11 @@ void showPickCursor(bool crosshair);
 // Building the window, used by start-up and the end of the program. The
 // tables of what goes where live with the start-up; these only make things.
 
-// Opens MainWindow hidden and centred, with a fixed client area (below the
-// menu bar) of the given size; false when it cannot be opened.
-bool openMainWindow(const std::string& title, std::int32_t clientWidth, std::int32_t clientHeight);
+// Opens MainWindow hidden and centred, with a fixed inner area of the given
+// size; the menu bar takes its height out of it, and the client area, where
+// controls are placed, is what lies below the menu bar. False when the
+// window cannot be opened.
+bool openMainWindow(const std::string& title, std::int32_t innerWidth, std::int32_t innerHeight);
 // Sets the picture shown in the title bar from an icon file held in memory.
 void setWindowIconFile(std::span<const std::uint8_t> iconFile);
 void showMainWindow();

@@ -2,27 +2,18 @@
 // program's own encoder and writes them as a C++ source file.
 //
 //   pixmint_make_icons <output.cpp> <art folder>
-//
-// An art file holds comment lines (";"), a legend of lines "<char> RRGGBB",
-// then the picture as rows of one character per pixel; "." is transparent.
 
-#include "entries/color_match.h"
-#include "entries/icon_entry.h"
 #include "icofile/ico_encoder.h"
 #include "platform/picture_store.h"
+#include "resources/art_reader.h"
 
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Transparency is keyed on magenta at tolerance 0, which also takes every
-// colour one step away per channel: the art must keep clear of it.
-constexpr ColorRef KeyColor = makeColorRef(255, 0, 255);
 
 struct IconFileArt {
     const char* symbol;
@@ -44,59 +35,6 @@ bool fail(const std::string& message)
     return false;
 }
 
-bool nearKey(ColorRef color) { return matchesTransparentColor(color, KeyColor, 0) == 1; }
-
-// Reads one art file into a new picture; NoPicture after reporting why not.
-PictureHandle readArt(const std::string& path)
-{
-    std::ifstream file(path);
-    if (!file) {
-        fail("cannot read " + path);
-        return NoPicture;
-    }
-    std::map<char, ColorRef> legend{{'.', KeyColor}};
-    std::vector<std::string> rows;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == ';')
-            continue;
-        if (rows.empty() && line.size() == 8 && line[1] == ' ') {
-            const unsigned long rgb = std::stoul(line.substr(2), nullptr, 16);
-            const ColorRef color = makeColorRef(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                                                static_cast<std::uint8_t>(rgb));
-            if (nearKey(color)) {
-                fail(path + ": colour of '" + line.substr(0, 1) + "' would count as transparent");
-                return NoPicture;
-            }
-            legend[line[0]] = color;
-            continue;
-        }
-        rows.push_back(line);
-    }
-    const auto edge = static_cast<std::int32_t>(rows.size());
-    for (const std::string& row : rows) {
-        if (static_cast<std::int32_t>(row.size()) != edge) {
-            fail(path + ": the picture must be square, every row as long as the row count");
-            return NoPicture;
-        }
-    }
-    const PictureHandle picture = createPicture(edge, edge, KeyColor);
-    for (std::int32_t y = 0; y < edge; ++y) {
-        for (std::int32_t x = 0; x < edge; ++x) {
-            const auto color = legend.find(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
-            if (color == legend.end()) {
-                fail(path + ": a pixel character without a colour in the legend");
-                freePicture(picture);
-                return NoPicture;
-            }
-            setPixel(picture, x, y, color->second);
-        }
-    }
-    return picture;
-}
-
 bool encodeArt(const std::string& folder, const IconFileArt& art, std::vector<std::uint8_t>& bytes)
 {
     std::vector<IconEntry> icon;
@@ -104,7 +42,7 @@ bool encodeArt(const std::string& folder, const IconFileArt& art, std::vector<st
         const PictureHandle picture = readArt(folder + "/" + name);
         if (picture == NoPicture)
             return false;
-        icon.push_back(IconEntry{NoPicture, picture, pictureWidth(picture), 24, 1, static_cast<std::int32_t>(KeyColor), 0});
+        icon.push_back(artIconEntry(picture));
     }
     bytes = encodeIcon(icon);
     if (bytes.empty())

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -136,6 +137,20 @@ TEST_F(CreateIconTest, AFailedWriteReportsAndKeepsTheOldIcon)
     EXPECT_EQ(messages[1].text, "Icon could not be created.");
     EXPECT_EQ(messages[1].icon, MessageIcon::error);
     EXPECT_EQ(readFileBytes(target), oldIcon);
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"out.ico", "source.png"}));
+}
+
+// A named pipe must neither block the window nor be replaced by a file.
+TEST_F(CreateIconTest, ATargetThatIsNoRegularFileIsReportedAndKept)
+{
+    loadPictureIntoCurrentEntry();
+    ASSERT_EQ(::mkfifo(folder.file("out.ico").c_str(), 0600), 0);
+    answerRequesters({pathAnswer(folder.file("out")), buttonAnswer(MessageAnswer::yes), {}});
+    choose(CreateIconCommand);
+    const auto messages = askedOf(Kind::message);
+    ASSERT_EQ(messages.size(), 2u) << "asked to replace it, then told it failed";
+    EXPECT_EQ(messages[1].text, "Icon could not be created.");
+    EXPECT_EQ(std::filesystem::status(folder.file("out.ico")).type(), std::filesystem::file_type::fifo);
     EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"out.ico", "source.png"}));
 }
 

@@ -6,6 +6,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -100,6 +103,96 @@ TEST_F(RealRequestersTest, AboutBoxIsAnInformationBox)
     choose(AboutCommand);
     EXPECT_EQ(title.toStdString(), "About Pixmint 2.0");
     EXPECT_EQ(icon, QMessageBox::Information);
+}
+
+} // namespace
+
+namespace {
+
+// The texts of the chooser's file type list as the user sees them, and the
+// filters behind them (what the list really matches).
+struct ShownFilters {
+    QStringList shown;
+    QStringList matched;
+};
+
+// Reads the next chooser into `filters` and cancels it.
+void readNextChooser(ShownFilters& filters)
+{
+    answerNextDialog<QFileDialog>([&filters](QFileDialog* chooser) {
+        if (auto* list = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            for (int item = 0; item < list->count(); ++item)
+                filters.shown.append(list->itemText(item));
+        filters.matched = chooser->nameFilters();
+        chooser->reject();
+    });
+}
+
+TEST_F(RealRequestersTest, FileTypeListsShowEachTextOnceAndTiffTakesBothSpellings)
+{
+    for (const auto& [language, supported] :
+         {std::pair{EnglishCommand, QStringLiteral("Supported image files")},
+          {GermanCommand, QString::fromUtf8("Unterstützte Bilddateien")}}) {
+        SCOPED_TRACE(supported.toStdString());
+        choose(language);
+        ShownFilters pictures;
+        readNextChooser(pictures);
+        choose(LoadImageCommand);
+        EXPECT_EQ(pictures.shown, (QStringList{supported, "Bitmap (*.bmp)", "JPEG (*.jpg, *.jpeg)", "TIFF (*.tiff)",
+                                              "PNG (*.png)", "TGA (*.tga)"}));
+        ASSERT_EQ(pictures.matched.size(), 6);
+        EXPECT_TRUE(pictures.matched[0].endsWith("(*.bmp *.jpg *.jpeg *.tiff *.tif *.png *.tga)")) << pictures.matched[0].toStdString();
+        EXPECT_TRUE(pictures.matched[3].endsWith("(*.tiff *.tif)")) << pictures.matched[3].toStdString();
+        EXPECT_TRUE(pictures.matched[1].endsWith("(*.bmp)")) << "other filters keep their patterns";
+
+        loadIntoCurrentEntry(writePicture("source.png", 16, 16, distinctColor));
+        ShownFilters icons;
+        readNextChooser(icons);
+        choose(CreateIconCommand);
+        EXPECT_EQ(icons.shown, QStringList{"Windows Icon (*.ico)"});
+    }
+}
+
+// Buttons and labels that the toolkit draws itself follow the language too,
+// and switch back with it.
+TEST_F(RealRequestersTest, ToolkitTextsOfTheRequestersFollowTheLanguage)
+{
+    loadIntoCurrentEntry(writePicture("source.png", 16, 16, distinctColor));
+    writeFileBytes(folder.file("out.ico"), {'o', 'l', 'd'});
+    const auto buttonTextsOfTheOverwriteQuestion = [this] {
+        answerNextDialog<QFileDialog>([this](QFileDialog* chooser) {
+            chooser->selectFile(QString::fromStdString(folder.file("out")));
+            static_cast<QDialog*>(chooser)->accept();
+        });
+        QStringList texts;
+        answerNextDialog<QMessageBox>([&texts](QMessageBox* box) {
+            texts = {box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text()};
+            box->button(QMessageBox::No)->click();
+        });
+        choose(CreateIconCommand);
+        return texts;
+    };
+    const auto cancelTextOfTheColorChooser = [this] {
+        QString text;
+        answerNextDialog<QColorDialog>([&text](QColorDialog* chooser) {
+            if (auto* buttons = chooser->findChild<QDialogButtonBox*>())
+                text = buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
+            chooser->reject();
+        });
+        clickControl(PaletteButton);
+        return text;
+    };
+    clickControl(TransparentCheck); // the palette button works only with transparency on
+
+    EXPECT_EQ(buttonTextsOfTheOverwriteQuestion(), (QStringList{"&Yes", "&No"}));
+    EXPECT_EQ(cancelTextOfTheColorChooser(), QStringLiteral("Cancel"));
+
+    choose(GermanCommand);
+    EXPECT_EQ(buttonTextsOfTheOverwriteQuestion(), (QStringList{"&Ja", "&Nein"}));
+    EXPECT_EQ(cancelTextOfTheColorChooser(), QStringLiteral("Abbrechen"));
+
+    choose(EnglishCommand);
+    EXPECT_EQ(buttonTextsOfTheOverwriteQuestion(), (QStringList{"&Yes", "&No"}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/settings_file.h"
 #include "l10n/string_table.h"
+#include "support/environment_variable.h"
 #include "support/temp_folder.h"
 #include "support/write_failures.h"
 
@@ -7,6 +8,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -47,8 +52,12 @@ protected:
 
     static void setUserLocale(const char* locale) { ::setenv("LC_ALL", locale, 1); }
     std::string settingsPath() const { return folder.file("Settings.ini"); }
+    std::string configSettingsPath() const { return configFolder.file("pixmint/Settings.ini"); }
 
     TempFolder folder;
+    // The user's configuration folder, so no test touches the real one.
+    TempFolder configFolder;
+    EnvironmentVariable configHome{"XDG_CONFIG_HOME", configFolder.path().c_str()};
     std::optional<std::string> savedLocale;
 };
 
@@ -73,7 +82,9 @@ TEST_F(SettingsFile, OneRunReadsThenWritesTheLanguage)
          std::nullopt, "; settings\r\nLanguage = 0\r\n[Main]\r\nLanguage = 1\r\n"},
         {"file begins with a group", "[Main]\r\nLanguage = 0\r\n", "en_US.UTF-8", 0, 1,
          "Language = 1\r\n[Main]\r\nLanguage = 0\r\n"},
-        {"value outside 0 and 1 kept", "Language = 2\r\n", "en_US.UTF-8", 2, std::nullopt, "Language = 2\r\n"},
+        {"2 names no language: English", "Language = 2\r\n", "de_DE.UTF-8", 0, std::nullopt, "Language = 0\r\n"},
+        {"negative value: English", "Language = -1\r\n", "de_DE.UTF-8", 0, std::nullopt, "Language = 0\r\n"},
+        {"huge value: English", "Language = 99999999999\r\n", "de_DE.UTF-8", 0, std::nullopt, "Language = 0\r\n"},
         {"no key, German user", "Other = x\n", "de_DE.UTF-8", 0, std::nullopt, "Other = x\r\nLanguage = 0\r\n"},
         {"empty file", "", "de_DE.UTF-8", 0, std::nullopt, "Language = 0\r\n"},
         {"byte-order mark kept", "\xEF\xBB\xBFLanguage = 1\n", "en_US.UTF-8", 1, std::nullopt,
@@ -112,27 +123,83 @@ TEST_F(SettingsFile, OneRunReadsThenWritesTheLanguage)
     }
 }
 
+TEST_F(SettingsFile, WritableProgramFolderKeepsTheFileBesideTheProgram)
+{
+    currentLanguage = 1;
+    writeSettings();
+    EXPECT_EQ(fileText(settingsPath()), "Language = 1\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(configFolder.path())) << "the configuration folder stays untouched";
+}
+
+TEST_F(SettingsFile, ProgramFolderNotTheUsersUsesTheConfigurationFolder)
+{
+    const struct {
+        const char* name;
+        std::string programFolder;
+        bool readOnly;
+    } cases[] = {
+        {"read-only folder", folder.path().string() + "/", true},
+        {"system folder", "/usr/bin/", false},
+        {"missing folder", folder.file("gone") + "/", false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::filesystem::remove_all(configFolder.file("pixmint"));
+        programDirectory = testCase.programFolder;
+        setUserLocale("en_US.UTF-8");
+        {
+            std::optional<ReadOnlyFolder> readOnly;
+            if (testCase.readOnly)
+                readOnly.emplace(folder.path());
+            currentLanguage = 1;
+            writeSettings();
+            currentLanguage = -7;
+            readSettings();
+        }
+        EXPECT_EQ(currentLanguage, 1) << "the next start finds the stored language";
+        EXPECT_EQ(fileText(configSettingsPath()), "Language = 1\r\n");
+        EXPECT_FALSE(std::filesystem::exists(testCase.programFolder + "Settings.ini")) << "nothing beside the program";
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 TEST_F(SettingsFile, UnwritableFolderLeavesOldFileAsItWas)
 {
-    writeFileText(settingsPath(), "; keep me\nLanguage=0\n");
+    // With the program folder read-only, the configuration folder holds the
+    // file; making that one read-only too leaves nowhere to write.
+    std::filesystem::create_directory(configFolder.file("pixmint"));
+    writeFileText(configSettingsPath(), "; keep me\nLanguage=0\n");
     currentLanguage = 1;
     {
-        ReadOnlyFolder readOnly(folder.path());
+        ReadOnlyFolder readOnlyProgramFolder(folder.path());
+        ReadOnlyFolder readOnlyConfigFolder(configFolder.file("pixmint"));
         writeSettings();
     }
-    EXPECT_EQ(fileText(settingsPath()), "; keep me\nLanguage=0\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file left";
+    EXPECT_EQ(fileText(configSettingsPath()), "; keep me\nLanguage=0\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(configFolder.file("pixmint")), {}), 1)
+        << "no temporary file left";
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 TEST_F(SettingsFile, UnreadableFileFallsBackToUserLanguageAndSurvives)
 {
-    // A folder in the file's place opens but cannot be read.
-    std::filesystem::create_directory(settingsPath());
-    setUserLocale("de_DE.UTF-8");
-    readSettings();
-    EXPECT_EQ(currentLanguage, 1);
-    writeSettings();
-    EXPECT_TRUE(std::filesystem::is_directory(settingsPath()));
+    // A folder in the file's place opens but cannot be read; a named pipe
+    // without writer would block an ordinary open.
+    const std::vector<std::pair<const char*, std::function<void()>>> unreadable = {
+        {"folder", [&] { std::filesystem::create_directory(settingsPath()); }},
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(settingsPath().c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, make] : unreadable) {
+        SCOPED_TRACE(name);
+        make();
+        const auto kind = std::filesystem::status(settingsPath()).type();
+        setUserLocale("de_DE.UTF-8");
+        readSettings();
+        EXPECT_EQ(currentLanguage, 1);
+        writeSettings();
+        EXPECT_EQ(std::filesystem::status(settingsPath()).type(), kind);
+        std::filesystem::remove(settingsPath());
+    }
 }
 
 TEST_F(SettingsFile, MissingProgramDirectoryIsHarmless)

@@ -1,6 +1,7 @@
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "entries/icon_entry.h"
+#include "l10n/string_table.h"
 #include "platform/qt/window_access.h"
 #include "platform/requesters.h"
 #include "platform/window.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QToolBar>
 
@@ -82,7 +84,12 @@ TEST_F(StartupTest, WindowComesUpShowingOneFreshEntry)
 
     EXPECT_TRUE(mainWindow()->isVisible());
     EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("Pixmint"));
-    EXPECT_EQ(clientArea()->size(), QSize(490, 480));
+    // The inner area holds the menu bar; the client area is the rest of it.
+    EXPECT_EQ(mainWindow()->size(), QSize(490, 480));
+    const QMenuBar* menuBar = mainWindow()->menuBar();
+    EXPECT_GT(menuBar->height(), 10) << "the menu titles are readable";
+    EXPECT_EQ(menuBar->geometry().top(), 0);
+    EXPECT_EQ(clientArea()->geometry(), QRect(0, menuBar->height(), 490, 480 - menuBar->height()));
     EXPECT_EQ(mainWindow()->minimumSize(), mainWindow()->maximumSize()) << "the window cannot be resized";
     EXPECT_FALSE(mainWindow()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
@@ -200,17 +207,24 @@ TEST_F(StartupTest, StoredGermanShowsFromTheStartWithItsUmlauts)
     EXPECT_EQ(caption(ToleranceLabel), QStringLiteral("0% Toleranz"));
 }
 
-TEST_F(StartupTest, UnknownStoredLanguageLeavesOnlyNumbers)
+TEST_F(StartupTest, UnknownStoredLanguageShowsEnglishAndStoresIt)
 {
     startWithSettings("Language = 2\r\n");
+    EXPECT_EQ(currentLanguage, 0);
     EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("Pixmint"));
-    EXPECT_EQ(tabLabel(0), "1");
-    EXPECT_EQ(caption(ToleranceLabel), QStringLiteral("0"));
+    EXPECT_EQ(tabLabel(0), "Image 1");
+    EXPECT_EQ(caption(ToleranceLabel), QStringLiteral("0% Tolerance"));
     for (std::int32_t menu = 0; menu < 4; ++menu)
-        EXPECT_TRUE(mainMenu(menu)->title().isEmpty());
-    for (const std::int32_t control : {SizeFrame, Size16Option, TransparentCheck, ColorLabel, PickButtonLabel, Depth24Option})
-        EXPECT_TRUE(caption(control).isEmpty()) << "control " << control;
-    EXPECT_TRUE(toolButtonAction(LoadImageCommand)->toolTip().isEmpty());
+        EXPECT_FALSE(mainMenu(menu)->title().isEmpty()) << "menu " << menu;
+    EXPECT_TRUE(mainMenu(0)->title().contains(QStringLiteral("Image")));
+    EXPECT_EQ(caption(SizeFrame), QStringLiteral("Size in Pixel"));
+    EXPECT_EQ(toolButtonAction(LoadImageCommand)->toolTip(), QStringLiteral("Load Image"));
+    EXPECT_TRUE(menuItemAction(EnglishCommand)->isEnabled());
+    EXPECT_TRUE(menuItemAction(GermanCommand)->isEnabled());
+
+    endProgram(true);
+    windowOpened = false;
+    EXPECT_EQ(readFileBytes(folder.file("Settings.ini")), bytesOf("Language = 0\r\n"));
 }
 
 TEST_F(StartupTest, EndClosesTheWindowAndStoresTheLanguage)

@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <span>
+#include <sys/stat.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,9 +33,14 @@ protected:
         writeRgbPng(folder.file("three-colours-16.png"), 16, 16, [](std::int32_t x, std::int32_t) {
             return x < 5 ? red : x < 10 ? blue : white;
         });
+        writeRgbPng(folder.file("red-white-black-16.png"), 16, 16, [](std::int32_t x, std::int32_t) {
+            return x < 5 ? red : x < 10 ? white : ColorRef{0};
+        });
         writeRgbPng(folder.file("red-blue-16.png"), 16, 16,
                     [](std::int32_t x, std::int32_t) { return x < 8 ? red : blue; });
         writeFileBytes(folder.file("not-a-picture.png"), {'h', 'e', 'l', 'l', 'o'});
+        // No one ever writes to it: opening it the ordinary way would block.
+        ASSERT_EQ(::mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
     }
 
     std::vector<std::uint8_t> output() const { return readFileBytes(folder.file("out.ico")); }
@@ -89,6 +96,10 @@ TEST_F(CliRunTest, CreateWritesOneImagePerPictureAndSize)
          {"--depth", "1", "three-colours-16.png"},
          {{16, 4, 0}},
          "Depth raised from 1 to 4 bits: the 16x16 image of three-colours-16.png has too many colours."},
+        {"black beside two colours that fill the 1-bit table",
+         {"--depth", "1", "red-white-black-16.png"},
+         {{16, 4, 0}},
+         "Depth raised from 1 to 4 bits: the 16x16 image of red-white-black-16.png has too many colours."},
         {"depth raised only for the size whose colours need it",
          {"--depth", "8", "--size", "16,32", "logo.png"},
          {{16, 8, 0}, {32, 24, 0}},
@@ -131,8 +142,9 @@ TEST_F(CliRunTest, FailuresLeaveAnExistingIconAlone)
     std::vector<std::string> tooMany = {"create", "out.ico", "--size", "16,16,16,16,16"};
     tooMany.insert(tooMany.end(), 52, "logo.png");
     const std::vector<Case> cases = {
-        {"missing picture", {"create", "out.ico", "logo.png", "missing.png"}, 1, "Image could not be loaded: missing.png\n"},
-        {"not a picture", {"create", "out.ico", "not-a-picture.png"}, 1, "Image could not be loaded: not-a-picture.png\n"},
+        {"missing picture", {"create", "out.ico", "logo.png", "missing.png"}, 1, "Image could not be loaded: missing.png: unreadable\n"},
+        {"not a picture", {"create", "out.ico", "not-a-picture.png"}, 1, "Image could not be loaded: not-a-picture.png: unknown format"},
+        {"picture is a named pipe", {"create", "out.ico", "pipe.png"}, 1, "Image could not be loaded: pipe.png: not a regular file\n"},
         {"unknown option", {"create", "out.ico", "--colour", "ff0000", "logo.png"}, 2, "unknown option '--colour'"},
         {"bad number", {"create", "out.ico", "--tolerance", "1O", "logo.png"}, 2, "bad tolerance '1O'"},
         {"more than 255 images", tooMany, 2, "at most 255 images, these options make 260"},
@@ -158,6 +170,70 @@ TEST_F(CliRunTest, FailuresLeaveAnExistingIconAlone)
     }
 }
 
+// A Windows bitmap header of 24 bits claiming `width` x `height`, without
+// any pixels.
+std::vector<std::uint8_t> bitmapHeaderOnly(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> file(54, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i)
+            file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    file[26] = 1;
+    file[28] = 24;
+    return file;
+}
+
+TEST_F(CliRunTest, LoadFailuresSayWhy)
+{
+    const std::vector<std::uint8_t> logo = readFileBytes(folder.file("logo.png"));
+    writeFileBytes(folder.file("cut.png"), std::vector<std::uint8_t>(logo.begin(), logo.begin() + static_cast<std::ptrdiff_t>(logo.size() / 2)));
+    writeFileBytes(folder.file("huge.bmp"), bitmapHeaderOnly(20000, 20000));
+    writeFileBytes(folder.file("empty.bmp"), bitmapHeaderOnly(64, 64));
+    std::filesystem::create_directory(folder.path() / "folder.png");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"cut.png", "cut.png: damaged\n"},
+        {"empty.bmp", "empty.bmp: damaged\n"},
+        {"huge.bmp", "huge.bmp: larger than the pixel budget of 134217728 pixels\n"},
+        {"folder.png", "folder.png: not a regular file\n"},
+        {"not-a-picture.png", "not-a-picture.png: unknown format"},
+        {"missing.png", "missing.png: unreadable\n"},
+    };
+    for (const auto& [picture, reason] : cases) {
+        SCOPED_TRACE(picture);
+        const CliRun run = runCli(folder.path(), {"create", "out.ico", picture});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors.rfind("Image could not be loaded: " + reason, 0), 0u) << run.errors;
+        EXPECT_FALSE(outputExists());
+    }
+}
+
+TEST_F(CliRunTest, DoubleDashEndsTheOptions)
+{
+    std::filesystem::copy_file(folder.path() / "red-blue-16.png", folder.path() / "--size");
+    std::filesystem::copy_file(folder.path() / "logo.png", folder.path() / "-logo.png");
+    const CliRun run = runCli(folder.path(), {"create", "out.ico", "--depth", "8", "--", "--size", "-logo.png"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(shapesOf(output()), (std::vector<ImageShape>{{16, 8, 0}, {32, 24, 0}})) << "--depth applies, the names after -- are pictures";
+
+    const CliRun dashedOutput = runCli(folder.path(), {"create", "--", "-out.ico", "-logo.png"});
+    EXPECT_EQ(dashedOutput.status, 0) << dashedOutput.errors;
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "-out.ico"));
+    EXPECT_EQ(runCli(folder.path(), {"info", "--", "-out.ico"}).status, 0);
+    EXPECT_EQ(runCli(folder.path(), {"info", "--", "--help"}).status, 1) << "--help after -- is a file name";
+
+    std::filesystem::create_directory(folder.path() / "-parts");
+    const CliRun extracted = runCli(folder.path(), {"extract", "--", "-out.ico", "-parts"});
+    EXPECT_EQ(extracted.status, 0) << extracted.errors;
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "-parts" / "-out-0-32x32.png"));
+}
+
 TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
 {
     const CliRun noFolder = runCli(folder.path(), {"create", "no/such/folder/out.ico", "logo.png"});
@@ -166,6 +242,7 @@ TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
 
     const std::vector<std::uint8_t> oldIcon(100, 7);
     writeFileBytes(folder.file("out.ico"), oldIcon);
+    const auto filesBefore = std::distance(std::filesystem::directory_iterator(folder.path()), {});
     CliRun diskFull;
     {
         // A 32 x 32 icon at 24 bits takes more than 3000 bytes.
@@ -175,7 +252,26 @@ TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
     EXPECT_EQ(diskFull.status, 1);
     EXPECT_EQ(diskFull.errors, "Icon could not be written: out.ico\n");
     EXPECT_EQ(output(), oldIcon);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 6) << "no temporary file stays behind";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), filesBefore)
+        << "no temporary file stays behind";
+}
+
+// Writing onto a device or a pipe would replace it with a plain file, and
+// the system's own devices with it when run as root.
+TEST_F(CliRunTest, CreateRefusesAnOutputThatIsNoRegularFile)
+{
+    std::filesystem::create_symlink("/dev/null", folder.file("null.ico"));
+    std::filesystem::create_directory(folder.file("folder.ico"));
+    ASSERT_EQ(::mkfifo(folder.file("pipe.ico").c_str(), 0600), 0);
+    for (const char* name : {"null.ico", "folder.ico", "pipe.ico"}) {
+        SCOPED_TRACE(name);
+        const auto typeBefore = std::filesystem::symlink_status(folder.file(name)).type();
+        const CliRun run = runCli(folder.path(), {"create", name, "logo.png"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors, std::string("Icon could not be written: ") + name + "\n");
+        EXPECT_EQ(std::filesystem::symlink_status(folder.file(name)).type(), typeBefore);
+    }
+    EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
 }
 
 TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
@@ -193,6 +289,7 @@ TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
                         "    0     48      48    24        0     7336        38  1152\n"
                         "    1     16      16     4       16      296      7374  0\n");
 
+    std::filesystem::create_directory(folder.file("icons"));
     std::vector<std::uint8_t> cut = output();
     cut.resize(cut.size() - 1);
     writeFileBytes(folder.file("cut.ico"), cut);
@@ -204,6 +301,10 @@ TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
              {"cut.ico", "cut.ico is damaged: image 1 reaches past the end of the file.\n"},
              {"logo.png", "logo.png is not an icon file.\n"},
              {"missing.ico", "File could not be read: missing.ico\n"},
+             // These would block, abort or fill the memory if read like a file.
+             {"icons", "icons is not a regular file.\n"},
+             {"pipe.png", "pipe.png is not a regular file.\n"},
+             {"/dev/zero", "/dev/zero is not a regular file.\n"},
          }) {
         SCOPED_TRACE(c.file);
         const CliRun refused = runCli(folder.path(), {"info", c.file});

@@ -7,9 +7,33 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 
 extern char** environ;
+
+namespace {
+
+// A run that hangs (a blocking open, say) is killed and fails its test
+// instead of stalling the whole suite.
+int waitAtMostAMinute(pid_t child)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int waitStatus = 0;
+    while (waitpid(child, &waitStatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &waitStatus, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return waitStatus;
+}
+
+} // namespace
 
 void writeRgbPng(const std::string& path, std::int32_t width, std::int32_t height,
                  const std::function<ColorRef(std::int32_t x, std::int32_t y)>& colorAt)
@@ -60,10 +84,11 @@ CliRun runCli(const std::filesystem::path& folder, const std::vector<std::string
     posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     CliRun run;
     pid_t child = 0;
-    int waitStatus = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0 && waitpid(child, &waitStatus, 0) == child
-        && WIFEXITED(waitStatus))
-        run.status = WEXITSTATUS(waitStatus);
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        const int waitStatus = waitAtMostAMinute(child);
+        if (WIFEXITED(waitStatus))
+            run.status = WEXITSTATUS(waitStatus);
+    }
     posix_spawn_file_actions_destroy(&actions);
 
     const auto text = [](const std::string& path) {

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,6 +117,49 @@ TEST(InspectIcon, ListsDirectoryFieldsAndCountsMaskedPixels)
     EXPECT_TRUE(third.storedAsPng);
 }
 
+// A row of a width that is no multiple of 8 ends inside a mask byte: only the
+// pixels' bits count, never the padding bits after them.
+TEST(InspectIcon, CountsMaskBitsOfRowsEndingInsideAByte)
+{
+    for (const int size : {1, 7, 9, 20, 255}) {
+        SCOPED_TRACE(size);
+        std::vector<std::pair<int, int>> firstAndLastOfEachRow;
+        for (int y = 0; y < size; ++y)
+            firstAndLastOfEachRow.insert(firstAndLastOfEachRow.end(), {{0, y}, {size - 1, y}});
+        const Bytes file = iconFile({{{static_cast<std::uint8_t>(size), 0, 4}, bitmapImage(size, 4, firstAndLastOfEachRow)}});
+        const IcoInspection inspection = inspectIcon(file);
+        ASSERT_EQ(inspection.error, IcoInspectError::none);
+        EXPECT_EQ(inspection.images[0].maskedPixels, size == 1 ? 1 : 2 * size);
+    }
+}
+
+// The most entries a directory can hold, all naming one 256 x 256 image:
+// every entry reports it, and listing costs no more than the file is long.
+TEST(InspectIcon, EntriesSharingOneImageAllReportIt)
+{
+    constexpr std::uint32_t entries = 0xFFFF;
+    const Bytes image = bitmapImage(256, 1, {{0, 0}, {255, 255}, {100, 7}});
+    Bytes file(6 + 16 * entries, 0);
+    putWord(file, 2, 1);
+    putWord(file, 4, entries);
+    for (std::size_t at = 6; at < file.size(); at += 16) {
+        putWord(file, at + 4, 1);
+        putWord(file, at + 6, 1);
+        putLong(file, at + 8, static_cast<std::uint32_t>(image.size()));
+        putLong(file, at + 12, static_cast<std::uint32_t>(file.size()));
+    }
+    file.insert(file.end(), image.begin(), image.end());
+
+    const IcoInspection inspection = inspectIcon(file);
+    ASSERT_EQ(inspection.error, IcoInspectError::none);
+    ASSERT_EQ(inspection.images.size(), entries);
+    for (const IcoImageFacts& facts : {inspection.images.front(), inspection.images.back()}) {
+        EXPECT_EQ(facts.width, 256);
+        EXPECT_EQ(facts.offset, 6 + 16 * entries);
+        EXPECT_EQ(facts.maskedPixels, 3);
+    }
+}
+
 TEST(InspectIcon, EveryCutShortCopyFailsCleanly)
 {
     const Bytes file = threeImageIcon();
@@ -158,6 +204,26 @@ TEST(InspectIcon, NamesWhatIsWrong)
         EXPECT_EQ(inspection.failedImage, c.failedImage);
         EXPECT_TRUE(inspection.images.empty());
     }
+}
+
+// Inputs that once crashed a reader, whichever fuzzer found them, must be
+// listed or refused cleanly, and what is listed must lie within the file.
+TEST(InspectIcon, KnownCrashersAreListedOrRefusedCleanly)
+{
+    std::size_t replayed = 0;
+    for (const auto& item : std::filesystem::directory_iterator(PIXMINT_CRASHERS_DIR)) {
+        if (!item.is_regular_file() || item.path().extension() == ".md")
+            continue;
+        SCOPED_TRACE(item.path().filename().string());
+        std::ifstream in(item.path(), std::ios::binary);
+        const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const IcoInspection inspection = inspectIcon(file);
+        EXPECT_EQ(inspection.error == IcoInspectError::none, !inspection.images.empty());
+        for (const IcoImageFacts& facts : inspection.images)
+            EXPECT_LE(std::uint64_t{facts.offset} + facts.byteCount, file.size());
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0u) << "the crasher folder is empty";
 }
 
 } // namespace

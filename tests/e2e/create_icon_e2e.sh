@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual X display with a picture argument,
-# makes an icon through the menu with real input events and checks the
-# written file with an independent icon reader.
+# clicks commands twice in quick succession at the ends of their range, makes
+# an icon through the menu with real input events and checks the written
+# file, which must hold the one entry left, with an independent icon reader.
 # Usage: create_icon_e2e.sh <pixmint executable> <icon_probe executable>
 set -euo pipefail
 
@@ -23,7 +24,7 @@ mkdir "$work/pictures folder"
 # The whole run is bounded, so a lost window can never hang the suite.
 timeout --kill-after=10 150 \
     xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
-    "$here/drive_window.sh" "$work"
+    "$here/drive_window.sh" "$work" "$probe"
 
 "$probe" check "$work/out.ico"
 test -f "$work/Settings.ini" || { echo "Settings.ini was not written"; exit 1; }

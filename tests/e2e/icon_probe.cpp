@@ -1,12 +1,26 @@
 // Helper of the end-to-end test, kept apart from the program under test:
-// "make <png>" writes the source picture, "check <ico>" decodes an icon file
-// with Qt's own reader and compares it with that picture pixel by pixel.
+//   make <png>               writes the source picture
+//   check <ico>              decodes an icon file with Qt's own reader and
+//                            compares it with that picture pixel by pixel
+//   locate <factor>          finds the source picture on the screen, each
+//                            pixel enlarged to factor x factor, and prints the
+//                            screen position of its top-left corner
+//   toolbar                  prints the centres of the six tool bar buttons,
+//                            relative to the bar's top-left corner
+// The last two need a display; they look at the program only from outside.
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QPixmap>
+#include <QScreen>
+#include <QToolBar>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -50,15 +64,82 @@ int checkIcon(const char* path)
     return 0;
 }
 
+bool showsPictureAt(const QImage& screen, int left, int top, int factor)
+{
+    const int size = Edge * factor;
+    if (left + size > screen.width() || top + size > screen.height())
+        return false;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if ((screen.pixel(left + x, top + y) & 0xFFFFFF) != (expectedColor(x / factor, y / factor) & 0xFFFFFF))
+                return false;
+    return true;
+}
+
+int locatePicture(int factor)
+{
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    for (int top = 0; top < screen.height(); ++top) {
+        for (int left = 0; left < screen.width(); ++left) {
+            if (showsPictureAt(screen, left, top, factor)) {
+                std::printf("%d %d\n", left, top);
+                return 0;
+            }
+        }
+    }
+    std::fprintf(stderr, "the picture at %d00 %% is nowhere on the screen\n", factor);
+    return 1;
+}
+
+// A bar made like the program's (24-pixel pictures, buttons 0 1 | 2 3 | 4 5)
+// is laid out by the same toolkit and style, so its buttons sit where the
+// program's do.
+int printToolBarButtons()
+{
+    QToolBar bar;
+    bar.setStyleSheet(QStringLiteral("* { font-size: 11px; }"));
+    bar.setMovable(false);
+    bar.setFloatable(false);
+    bar.setIconSize(QSize(24, 24));
+    bar.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QPixmap picture(24, 24);
+    picture.fill(Qt::gray);
+    QAction* buttons[6];
+    for (int button = 0; button < 6; ++button) {
+        if (button == 2 || button == 4)
+            bar.addSeparator();
+        buttons[button] = bar.addAction(QIcon(picture), QString());
+    }
+    bar.setGeometry(0, 0, 490, bar.sizeHint().height());
+    bar.show();
+    QCoreApplication::processEvents();
+    for (QAction* button : buttons) {
+        const QPoint centre = bar.widgetForAction(button)->geometry().center();
+        std::printf("%d %d ", centre.x(), centre.y());
+    }
+    std::printf("\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication application(argc, argv); // loads the image format plugins
+    const bool onScreen = argc >= 2 && (std::strcmp(argv[1], "locate") == 0 || std::strcmp(argv[1], "toolbar") == 0);
+    // Only the commands that look at the screen need a display.
+    std::unique_ptr<QCoreApplication> application;
+    if (onScreen)
+        application = std::make_unique<QApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv); // loads the image format plugins
     if (argc == 3 && std::strcmp(argv[1], "make") == 0)
         return makePicture(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "check") == 0)
         return checkIcon(argv[2]);
-    std::fprintf(stderr, "usage: icon_probe make <png> | check <ico>\n");
+    if (argc == 3 && std::strcmp(argv[1], "locate") == 0)
+        return locatePicture(std::atoi(argv[2]));
+    if (argc == 2 && std::strcmp(argv[1], "toolbar") == 0)
+        return printToolBarButtons();
+    std::fprintf(stderr, "usage: icon_probe make <png> | check <ico> | locate <factor> | toolbar\n");
     return 2;
 }

@@ -45,17 +45,37 @@ TEST(RequiredDepthOf, SmallestDepthWhoseTableHoldsTheColours)
     const Case cases[] = {
         {"all black", {black}, 1},
         {"black and white", {black, white}, 1},
-        {"black, white and red: black is not counted", {black, white, red}, 1},
+        {"two colours other than black", {white, red}, 1},
         {"three colours other than black", {white, red, green}, 4},
-        {"16 colours and black", withBlackAt(nonBlackColors(16), 5), 4},
+        {"15 colours and black", withBlackAt(nonBlackColors(15), 7), 4},
+        {"16 colours", nonBlackColors(16), 4},
         {"17 colours", nonBlackColors(17), 8},
-        {"256 colours, black before the 256th", withBlackAt(fullTable, 255), 8},
-        {"256 colours, black after the 256th", withBlackAt(fullTable, 256), 24},
+        {"255 colours and black", withBlackAt(nonBlackColors(255), 0), 8},
+        {"256 colours", fullTable, 8},
         {"257 colours", nonBlackColors(257), 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(requiredDepthOf(pictureShowing(c.colors), 32), c.depth);
+    }
+}
+
+// Black takes no slot of its own while the table has a free one, but when the
+// other colours fill a table of 2, 16 or 256 it needs the next depth, wherever
+// it appears in the picture.
+TEST(RequiredDepthOf, BlackBesideAFullTableNeedsTheNextDepth)
+{
+    struct Case {
+        std::int32_t filling;
+        std::int32_t depth;
+    };
+    const Case cases[] = {{2, 4}, {16, 8}, {256, 24}};
+    for (const Case& c : cases) {
+        const std::vector<ColorRef> colors = nonBlackColors(c.filling);
+        for (const std::size_t blackAt : {std::size_t{0}, colors.size() - 1, colors.size()}) {
+            SCOPED_TRACE(std::to_string(c.filling) + " colours, black at " + std::to_string(blackAt));
+            EXPECT_EQ(requiredDepthOf(pictureShowing(withBlackAt(colors, blackAt)), 32), c.depth);
+        }
     }
 }
 

@@ -49,13 +49,15 @@ TEST_F(ControlRefreshTest, DepthOptionsFollowTheColourCount)
     const std::vector<Case> cases{
         {"no picture", {}, 1, {true, true, true, true}, 1},
         {"black and white", {Black, White}, 1, {true, true, true, true}, 1},
-        {"black, white and red: black is not counted", {Black, White, Red}, 1, {true, true, true, true}, 1},
+        {"black, white and red: black needs a slot of its own", {Black, White, Red}, 1, {false, true, true, true}, 4},
+        {"white, red and black", {White, Red, Black}, 1, {false, true, true, true}, 4},
         {"three colours without black", distinctColors(3), 1, {false, true, true, true}, 4},
         {"17 colours from 1 bit", distinctColors(17), 1, {false, false, true, true}, 8},
         {"17 colours from 4 bits", distinctColors(17), 4, {false, false, true, true}, 8},
         {"257 colours", distinctColors(257), 8, {false, false, false, true}, 24},
         {"black after the 256th colour", withBlackAt(distinctColors(256), 256), 1, {false, false, false, true}, 24},
-        {"black before the 256th colour", withBlackAt(distinctColors(256), 0), 1, {false, false, true, true}, 8},
+        {"black before the 256th colour", withBlackAt(distinctColors(256), 0), 1, {false, false, false, true}, 24},
+        {"255 colours and black", withBlackAt(distinctColors(255), 0), 1, {false, false, true, true}, 8},
         {"a depth is never lowered", {Black, White}, 24, {true, true, true, true}, 24},
     };
     for (const Case& testCase : cases) {

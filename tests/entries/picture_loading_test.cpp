@@ -2,7 +2,6 @@
 
 #include "entries/entry_table.h"
 #include "entries/icon_entry.h"
-#include "l10n/string_table.h"
 #include "picture_writers.h"
 #include "platform/picture_raster.h"
 #include "platform/pictures/picture_files.h"
@@ -63,8 +62,9 @@ TEST_F(PictureLoadingTest, TheChooserAsksWithTheLoadTitleAndFilterList)
     const auto& asked = requesters_testing::asked()[0];
     EXPECT_EQ(asked.kind, Kind::openFile);
     EXPECT_EQ(asked.title, "Load Image ...");
-    EXPECT_EQ(asked.text, localizedText(36));
-    EXPECT_EQ(asked.text.rfind("Supported image files|*.bmp;*.jpg;*.jpeg;*.tiff;*.png;*.tga|", 0), 0u);
+    // Text 36 with "*.tif" beside each "*.tiff"; the labels stay as they are.
+    EXPECT_EQ(asked.text, "Supported image files|*.bmp;*.jpg;*.jpeg;*.tiff;*.tif;*.png;*.tga|Bitmap (*.bmp)|*.bmp|"
+                          "JPEG (*.jpg, *.jpeg)|*.jpg;*.jpeg|TIFF (*.tiff)|*.tiff;*.tif|PNG (*.png)|*.png|TGA (*.tga)|*.tga");
 }
 
 TEST_F(PictureLoadingTest, SizeFollowsThePictureAndTheScaledPictureIsSquare)
@@ -101,6 +101,31 @@ TEST_F(PictureLoadingTest, APictureOfTheEntrySizeIsCopiedPixelForPixel)
 {
     loadThroughChooser(writePicture("exact.png", 48, 48));
     EXPECT_TRUE(samePixels(currentEntry().scaledImage, currentEntry().sourceImage));
+}
+
+// The window reads no alpha: a transparent PNG's hidden colours are what the
+// entry holds and scales, exactly as the icon will store them, instead of
+// being weighted away by their alpha.
+TEST_F(PictureLoadingTest, AlphaIsDroppedAtLoadAndTheColoursScaleAsStored)
+{
+    const ColorRef red = makeColorRef(255, 0, 0);
+    const ColorRef blue = makeColorRef(0, 0, 255);
+    PngOptions rgba;
+    rgba.channels = 4;
+    rgba.alphaAt = [](std::int32_t x, std::int32_t) { return static_cast<std::uint8_t>(x < 48 ? 255 : 0); };
+    const std::string path = folder.file("half-transparent.png");
+    writeFileBytes(path, writePng(96, 96, [&](std::int32_t x, std::int32_t) { return x < 48 ? red : blue; }, rgba));
+
+    loadThroughChooser(path);
+    const IconEntry& entry = currentEntry();
+    ASSERT_EQ(entry.size, 32);
+    EXPECT_FALSE(pictureHasAlpha(entry.sourceImage));
+    EXPECT_FALSE(pictureHasAlpha(entry.scaledImage));
+    EXPECT_EQ(readPixel(entry.sourceImage, 95, 0), blue);
+    for (const std::int32_t x : {0, 15, 16, 31}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(readPixel(entry.scaledImage, x, 20), x < 16 ? red : blue);
+    }
 }
 
 TEST_F(PictureLoadingTest, ANewPictureFreesTheOldOnes)

@@ -53,7 +53,6 @@ TEST_F(PreviewTest, EnlargedPictureIsCentredAsSharpBlocks)
     };
     const std::vector<Case> cases{
         {16, ZoomTo800, {276, 249, 128, 128}},
-        {128, ZoomTo200, {212, 185, 256, 256}},
         {32, 0, {324, 297, 32, 32}},
     };
     for (const Case& testCase : cases) {
@@ -73,6 +72,26 @@ TEST_F(PreviewTest, EnlargedPictureIsCentredAsSharpBlocks)
             EXPECT_EQ(readPixel(preview, x, factor), readPixel(scaled, x / factor, 1)) << "x " << x;
         }
         EXPECT_TRUE(previewShowsPicture());
+    }
+}
+
+// A 256-pixel preview centred at the usual point would reach the frame's
+// top border under its caption; it moves down just enough to stay inside.
+TEST_F(PreviewTest, LargestPreviewStaysInsideTheFrame)
+{
+    const std::vector<std::pair<std::int32_t, std::int32_t>> cases{{32, ZoomTo800}, {64, ZoomTo400}, {128, ZoomTo200}};
+    for (const auto& [size, zoomIndex] : cases) {
+        SCOPED_TRACE(size);
+        showPictureOfSize(size);
+        zoomTo(zoomIndex);
+
+        const ControlRect rect = controlRect(PreviewImage);
+        EXPECT_EQ(rect.x, 212);
+        EXPECT_EQ(rect.width, 256);
+        EXPECT_EQ(rect.height, 256);
+        EXPECT_GE(rect.y, 185);
+        EXPECT_TRUE(frameIsPlainUnder(PreviewFrame, rect.x, rect.y, rect.width, rect.height))
+            << "preview at " << rect.x << ", " << rect.y;
     }
 }
 
@@ -140,7 +159,7 @@ TEST_F(PreviewTest, FullToleranceTurnsEveryPixelButtonFace)
     zoomTo(ZoomTo200);
 
     const PictureHandle preview = fixedPictures[PreviewPicture];
-    const ColorRef buttonFace = buttonFaceColor();
+    const ColorRef buttonFace = frameInteriorColor(PreviewFrame);
     for (std::int32_t y = 0; y < 32; ++y) {
         for (std::int32_t x = 0; x < 32; ++x) {
             ASSERT_EQ(readPixel(preview, x, y), buttonFace) << x << ", " << y;
@@ -163,7 +182,7 @@ TEST_F(PreviewTest, ButtonFacePixelsAreExactlyTheIconsTransparentPixels)
             }
         }
     }
-    const ColorRef buttonFace = buttonFaceColor();
+    const ColorRef buttonFace = frameInteriorColor(PreviewFrame);
     ASSERT_EQ(std::count(colors.begin(), colors.end(), buttonFace), 0);
 
     IconEntry& entry = currentEntry();

@@ -10,8 +10,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTest>
 
@@ -73,6 +77,34 @@ std::string controlCaption(std::int32_t control)
     return {};
 }
 
+std::int32_t captionOverflow(std::int32_t control)
+{
+    QWidget* widget = controlWidget(control);
+    QStyle* style = widget->style();
+    if (const auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const bool radio = qobject_cast<const QRadioButton*>(button) != nullptr;
+        const QRect area = style->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents,
+                                                 &option, button);
+        return button->fontMetrics().horizontalAdvance(button->text()) - area.width();
+    }
+    if (const auto* frame = qobject_cast<QGroupBox*>(widget)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        // The style sizes the caption to its text; it must end inside the frame.
+        const QRect caption = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+        const QRect border = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
+        return caption.left() + frame->fontMetrics().horizontalAdvance(frame->title()) - border.right();
+    }
+    if (const auto* label = qobject_cast<QLabel*>(widget))
+        return label->fontMetrics().horizontalAdvance(label->text()) - label->contentsRect().width();
+    return 0;
+}
+
 std::string listItemText(std::int32_t control, std::int32_t index)
 {
     return toWindows1252(qobject_cast<QComboBox*>(controlWidget(control))->itemText(index));
@@ -82,6 +114,21 @@ bool previewShowsPicture()
 {
     const auto* label = qobject_cast<QLabel*>(controlWidget(25));
     return !label->pixmap().isNull();
+}
+
+bool frameIsPlainUnder(std::int32_t control, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+    QWidget* frame = controlWidget(control);
+    const QImage drawn = frame->grab().toImage();
+    const QRgb inside = drawn.pixel(frame->rect().center());
+    const QRect under = QRect(x, y, width, height).translated(-frame->pos());
+    for (int row = under.top(); row <= under.bottom(); ++row) {
+        for (int column = under.left(); column <= under.right(); ++column) {
+            if (!drawn.rect().contains(column, row) || drawn.pixel(column, row) != inside)
+                return false;
+        }
+    }
+    return true;
 }
 
 std::string menuTitleText(std::int32_t menuPosition)

@@ -254,7 +254,8 @@ TEST(EncodeIcon, TrueColourTransparentPixelsAreBlackWithMaskBitSet)
 }
 
 // Red and white fill both slots of a 1-bit table before black appears; black
-// then takes the nearest slot, red, whether it is opaque or transparent.
+// then takes the nearest slot, red, whether it is opaque or transparent. The
+// colour count never offers such a depth; the writer still encodes it whole.
 TEST(EncodeIcon, BlackInAFullTableTakesTheNearestColour)
 {
     auto colorOf = [](std::int32_t x, std::int32_t) { return x < 4 ? red : x < 8 ? white : black; };

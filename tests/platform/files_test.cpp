@@ -1,10 +1,18 @@
 #include "platform/files.h"
+#include "platform/temporary_file.h"
 #include "support/temp_folder.h"
 #include "support/write_failures.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +65,192 @@ TEST(ReplaceFileAtomically, MissingFolderFails)
 {
     TempFolder folder;
     EXPECT_FALSE(replaceFileAtomically(folder.file("no/such/folder/out.ico"), newContent));
+}
+
+TEST(ReplaceFileAtomically, RefusesTargetsThatAreNoWritableRegularFile)
+{
+    TempFolder folder;
+    const std::string pipe = folder.file("pipe.ico");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.file("folder.ico"));
+    std::filesystem::create_symlink("/dev/null", folder.file("device-link.ico"));
+    std::filesystem::create_symlink(pipe, folder.file("pipe-link.ico"));
+    std::filesystem::create_symlink(folder.file("nowhere"), folder.file("dangling-link.ico"));
+    const std::string readOnly = folder.file("read-only.ico");
+    writeFileBytes(readOnly, oldContent);
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+    const std::size_t before = filesIn(folder.path());
+
+    // The folder stays writable; only the target itself is refused.
+    const PermissionsBindRoot asAUser;
+    for (const char* name : {"pipe.ico", "folder.ico", "device-link.ico", "pipe-link.ico", "dangling-link.ico",
+                             "read-only.ico"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fileExists(folder.file(name))) << "asking whether it exists must not block either";
+        EXPECT_FALSE(replaceFileAtomically(folder.file(name), newContent));
+    }
+    EXPECT_EQ(filesIn(folder.path()), before) << "nothing replaced, nothing left behind";
+    EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::filesystem::read_symlink(folder.file("device-link.ico")), "/dev/null");
+    EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+    EXPECT_EQ(readFileBytes(readOnly), oldContent);
+}
+
+TEST(ReplaceFileAtomically, ALinkKeepsPointingAtTheReplacedFile)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.file("real"));
+    const std::string real = folder.file("real/icon.ico");
+    writeFileBytes(real, oldContent);
+    std::filesystem::create_symlink("real/icon.ico", folder.file("link.ico"));
+
+    ASSERT_TRUE(replaceFileAtomically(folder.file("link.ico"), newContent));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.ico")));
+    EXPECT_EQ(std::filesystem::read_symlink(folder.file("link.ico")), "real/icon.ico");
+    EXPECT_EQ(readFileBytes(real), newContent);
+    EXPECT_EQ(filesIn(folder.file("real")), 1u);
+    EXPECT_EQ(filesIn(folder.path()), 2u);
+}
+
+TEST(ReplaceFileAtomically, KeepsTheOldPermissionsAndGivesNewFilesTheUsualOnes)
+{
+    TempFolder folder;
+    const std::string old = folder.file("old.ico");
+    writeFileBytes(old, oldContent);
+    ::chmod(old.c_str(), 0640);
+    ASSERT_TRUE(replaceFileAtomically(old, newContent));
+
+    const mode_t mask = ::umask(022);
+    const bool created = replaceFileAtomically(folder.file("new.ico"), newContent);
+    ::umask(mask);
+    ASSERT_TRUE(created);
+
+    struct stat status {};
+    ASSERT_EQ(::stat(old.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    ASSERT_EQ(::stat(folder.file("new.ico").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
+TEST(ReplaceFileAtomically, WritesTheLongestLegalName)
+{
+    TempFolder folder;
+    const std::string longest = folder.file(std::string(NAME_MAX - 4, 'n') + ".ico");
+    ASSERT_TRUE(replaceFileAtomically(longest, oldContent));
+    ASSERT_TRUE(replaceFileAtomically(longest, newContent));
+    EXPECT_EQ(readFileBytes(longest), newContent);
+    EXPECT_EQ(filesIn(folder.path()), 1u);
+}
+
+// Waits for a forked child and tells how it ended.
+int waitForChild(pid_t child)
+{
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// A write the file-size limit cuts short is an ordinary failure, not a
+// process killed by SIGXFSZ.
+TEST(ReplaceFileAtomically, FileSizeLimitIsAFailureNotADeath)
+{
+    TempFolder folder;
+    const std::string target = folder.file("out.ico");
+    writeFileBytes(target, oldContent);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(replaceFileAtomically(target, newContent) ? 0 : 3);
+    }
+    const int status = waitForChild(child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(readFileBytes(target), oldContent);
+    EXPECT_EQ(filesIn(folder.path()), 1u);
+}
+
+// kill -9 cannot be caught: whenever it strikes, the target must hold one
+// complete version and the folder nothing else.
+TEST(ReplaceFileAtomically, KillingTheWriterLeavesAWholeFileAndNoLeftover)
+{
+    TempFolder folder;
+    const std::string target = folder.file("out.ico");
+    const std::vector<std::uint8_t> first(4 << 20, 0x11);
+    const std::vector<std::uint8_t> second(4 << 20, 0x22);
+    writeFileBytes(target, oldContent);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (bool odd = false;; odd = !odd)
+                replaceFileAtomically(target, odd ? first : second);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + round * 3));
+        ::kill(child, SIGKILL);
+        waitForChild(child);
+        const std::vector<std::uint8_t> left = readFileBytes(target);
+        EXPECT_TRUE(left == oldContent || left == first || left == second) << left.size() << " bytes";
+        EXPECT_EQ(filesIn(folder.path()), 1u);
+    }
+}
+
+// Where the filesystem has no unnamed files, the named one must not outlive
+// a process ended by the usual signals.
+TEST(TemporaryFile, NamedFileIsRemovedWhenASignalEndsTheProcess)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempFolder folder;
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(signal, SIG_DFL);
+            TemporaryFile temporary(folder.path().string(), 0644, TemporaryKind::named);
+            const bool written = temporary.isOpen() && ::write(temporary.fd(), "icon", 4) == 4;
+            ::write(ready[1], written ? "y" : "n", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char answer = 0;
+        ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+        ::close(ready[0]);
+        EXPECT_EQ(answer, 'y');
+        EXPECT_EQ(filesIn(folder.path()), 1u) << "the named file exists while it is written";
+        ::kill(child, signal);
+        const int status = waitForChild(child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "the signal still ends the process";
+        EXPECT_EQ(filesIn(folder.path()), 0u);
+    }
+}
+
+TEST(TemporaryFile, NamedFileReplacesTheTargetOrIsRemoved)
+{
+    TempFolder folder;
+    const std::string target = folder.file("out.ico");
+    writeFileBytes(target, oldContent);
+    {
+        TemporaryFile abandoned(folder.path().string(), 0644, TemporaryKind::named);
+        ASSERT_TRUE(abandoned.isOpen());
+        EXPECT_EQ(filesIn(folder.path()), 2u);
+    }
+    EXPECT_EQ(filesIn(folder.path()), 1u);
+    {
+        TemporaryFile completed(folder.path().string(), 0644, TemporaryKind::named);
+        ASSERT_EQ(::write(completed.fd(), newContent.data(), newContent.size()), static_cast<ssize_t>(newContent.size()));
+        EXPECT_TRUE(completed.replace(target));
+    }
+    EXPECT_EQ(readFileBytes(target), newContent);
+    EXPECT_EQ(filesIn(folder.path()), 1u);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "platform/os.h"
+#include "support/environment_variable.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,47 @@ TEST(ExecutableDirectory, IsTheFolderOfThisTestProgram)
     ASSERT_FALSE(directory.empty());
     EXPECT_EQ(directory.back(), '/');
     EXPECT_TRUE(std::filesystem::exists(directory + "os_test"));
+}
+
+TEST(UserConfigDirectory, PrefersAnAbsoluteXdgConfigHomeOverHome)
+{
+    const struct {
+        const char* configHome;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/tmp/config", "/home/ann", "/tmp/config/"},
+        {nullptr, "/home/ann", "/home/ann/.config/"},
+        {"", "/home/ann", "/home/ann/.config/"},
+        {"relative/config", "/home/ann", "/home/ann/.config/"},
+        {nullptr, "relative-home", ""},
+    };
+    for (const auto& testCase : cases) {
+        const EnvironmentVariable configHome("XDG_CONFIG_HOME", testCase.configHome);
+        const EnvironmentVariable home("HOME", testCase.home);
+        EXPECT_EQ(userConfigDirectory(), testCase.expected)
+            << (testCase.configHome ? testCase.configHome : "-") << ' ' << testCase.home;
+    }
+}
+
+TEST(UserConfigDirectory, WithoutHomeAsksTheUserDatabase)
+{
+    const EnvironmentVariable configHome("XDG_CONFIG_HOME", nullptr);
+    const EnvironmentVariable home("HOME", nullptr);
+    const std::string directory = userConfigDirectory();
+    ASSERT_FALSE(directory.empty());
+    EXPECT_EQ(directory.front(), '/');
+    EXPECT_TRUE(directory.ends_with("/.config/"));
+}
+
+TEST(FolderWritable, TellsFoldersTheUserMayWriteInto)
+{
+    const TempFolder folder;
+    EXPECT_TRUE(folderWritable(folder.path().string() + "/"));
+    EXPECT_FALSE(folderWritable(folder.file("missing") + "/"));
+    EXPECT_FALSE(folderWritable(""));
+    writeFileBytes(folder.file("plain"), {1});
+    EXPECT_FALSE(folderWritable(folder.file("plain"))) << "a file is no folder";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -184,6 +185,39 @@ TEST(SmoothResize, AlphaEdgesGetNoDarkFringe)
         EXPECT_GT(rimPixels, 0) << "the edge is smooth, not cut";
         freePicture(picture);
         freePicture(scaled);
+    }
+}
+
+// With every pixel opaque, weighting by alpha changes nothing: the colours
+// come out as those of the same picture without alpha, shrunk, enlarged or
+// both, and the alpha stays opaque.
+TEST(SmoothResize, OpaqueAlphaScalesLikeNoAlpha)
+{
+    struct Case {
+        std::int32_t sourceWidth, sourceHeight, width, height;
+    };
+    for (const Case& c : {Case{97, 61, 16, 16}, Case{300, 200, 256, 48}, Case{7, 5, 40, 24}, Case{33, 9, 5, 30}}) {
+        SCOPED_TRACE(std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " to " +
+                     std::to_string(c.width) + "x" + std::to_string(c.height));
+        const PictureHandle plain = makePatterned(c.sourceWidth, c.sourceHeight);
+        const PictureHandle opaque = makePatterned(c.sourceWidth, c.sourceHeight, true);
+        PictureRaster& raster = *findPicture(opaque);
+        std::fill(raster.alpha.begin(), raster.alpha.end(), std::uint8_t{255});
+        ASSERT_TRUE(resizePicture(plain, c.width, c.height, ResizeMode::smooth));
+        ASSERT_TRUE(resizePicture(opaque, c.width, c.height, ResizeMode::smooth));
+        std::int32_t worst = 0;
+        for (std::int32_t y = 0; y < c.height; ++y)
+            for (std::int32_t x = 0; x < c.width; ++x) {
+                ASSERT_EQ(readAlpha(opaque, x, y), 255);
+                const std::uint8_t* expected = findPicture(plain)->pixel(x, y);
+                const std::uint8_t* got = findPicture(opaque)->pixel(x, y);
+                for (std::size_t channel = 0; channel < 3; ++channel)
+                    worst = std::max(worst, std::abs(expected[channel] - got[channel]));
+            }
+        // Float sums in another order may round a half the other way.
+        EXPECT_LE(worst, 1);
+        freePicture(plain);
+        freePicture(opaque);
     }
 }
 

@@ -25,18 +25,25 @@ bool changeEffectiveCapabilities(bool raise)
 
 } // namespace
 
+PermissionsBindRoot::PermissionsBindRoot() : capabilitiesLowered_(changeEffectiveCapabilities(false)) {}
+
+PermissionsBindRoot::~PermissionsBindRoot()
+{
+    if (capabilitiesLowered_)
+        changeEffectiveCapabilities(true);
+}
+
 ReadOnlyFolder::ReadOnlyFolder(std::filesystem::path folder) : folder_(std::move(folder))
 {
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                                               std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                                               std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-    capabilitiesLowered_ = changeEffectiveCapabilities(false);
+    bindRoot_.emplace();
 }
 
 ReadOnlyFolder::~ReadOnlyFolder()
 {
-    if (capabilitiesLowered_)
-        changeEffectiveCapabilities(true);
+    bindRoot_.reset();
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
 }
 

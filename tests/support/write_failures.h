@@ -1,12 +1,25 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 // Ways to make a write fail in a test, also when the tests run as root.
 
-// Makes a folder read-only for the life of the guard. Root ignores folder
-// permissions, so the guard also lowers the process's effective capabilities
-// that bypass them (they stay permitted and are raised again afterwards).
+// Makes file permissions bind root too, for the life of the guard: lowers the
+// process's effective capabilities that bypass them (they stay permitted and
+// are raised again afterwards).
+class PermissionsBindRoot {
+public:
+    PermissionsBindRoot();
+    ~PermissionsBindRoot();
+    PermissionsBindRoot(const PermissionsBindRoot&) = delete;
+    PermissionsBindRoot& operator=(const PermissionsBindRoot&) = delete;
+
+private:
+    bool capabilitiesLowered_ = false;
+};
+
+// Makes a folder read-only for the life of the guard, also for root.
 class ReadOnlyFolder {
 public:
     explicit ReadOnlyFolder(std::filesystem::path folder);
@@ -16,7 +29,7 @@ public:
 
 private:
     std::filesystem::path folder_;
-    bool capabilitiesLowered_ = false;
+    std::optional<PermissionsBindRoot> bindRoot_;
 };
 
 // Lets the process write at most `bytes` bytes into any one file for the life

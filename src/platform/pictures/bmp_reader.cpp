@@ -113,18 +113,23 @@ bool readPalette(ByteReader& reader, BitmapHeader& header)
     return readDibPalette(reader, count, entryBytes, layout);
 }
 
-// Run-length encoded rows, bottom-up. A run or an absolute block that goes
-// past the end of a row, or a row past the top, makes the file unreadable;
+// Run-length encoded rows, bottom-up. Pixels of a run or an absolute block
+// that go past the end of a row are dropped (some writers round runs up to
+// whole bytes or words); a row past the top makes the file unreadable, and
 // pixels that the codes skip stay black. Data that ends without the
-// end-of-bitmap code keeps what was decoded.
+// end-of-bitmap code keeps what was decoded, as long as any pixel was.
 bool decodeRle(std::span<const std::uint8_t> data, const DibLayout& layout, bool fourBits, PictureRaster& raster)
 {
     ByteReader reader(data);
     std::int32_t x = 0;
     std::int32_t row = 0;
+    bool decodedAny = false;
     auto put = [&](std::uint8_t index) {
-        if (x >= layout.width || row >= layout.height)
+        if (row >= layout.height)
             return false;
+        if (x >= layout.width)
+            return true;
+        decodedAny = true;
         const auto& colour = layout.palette[index];
         std::uint8_t* pixel = raster.pixel(x++, layout.height - 1 - row);
         pixel[0] = colour[0];
@@ -150,7 +155,7 @@ bool decodeRle(std::span<const std::uint8_t> data, const DibLayout& layout, bool
             x = 0;
             ++row;
         } else if (value == 1) { // end of bitmap
-            return true;
+            return decodedAny;
         } else if (value == 2) { // delta
             x += reader.u8();
             row += reader.u8();
@@ -160,34 +165,66 @@ bool decodeRle(std::span<const std::uint8_t> data, const DibLayout& layout, bool
             const std::uint32_t bytes = fourBits ? (value + 1u) / 2 : value;
             const auto block = reader.take(bytes + bytes % 2);
             if (block.empty())
-                return true; // cut short: keep what was decoded
+                return decodedAny; // cut short: keep what was decoded
             for (std::int32_t i = 0; i < value; ++i)
                 if (!put(nibbleOrByte(block[static_cast<std::size_t>(fourBits ? i / 2 : i)], i)))
                     return false;
         }
     }
-    return true;
+    return decodedAny;
+}
+
+// The fewest bytes of run-length data that reach every pixel without
+// skipping: runs of 255 pixels in two bytes each.
+std::uint64_t smallestRleData(const DibLayout& layout)
+{
+    const std::uint64_t pixels = static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.height);
+    return (pixels + 254) / 255 * 2;
+}
+
+bool isRunLength(const BitmapHeader& header) { return header.compression == BiRle8 || header.compression == BiRle4; }
+
+// Reads and judges the header: the picture must fit the pixel budget, and the
+// file must be long enough for the least data its pixels need.
+PictureStatus readCheckedHeader(ByteReader& reader, std::uint64_t fileSize, BitmapHeader& header)
+{
+    if (!readHeader(reader, header))
+        return PictureStatus::damaged;
+    if (!fitsPixelBudget(header.layout.width, header.layout.height))
+        return PictureStatus::overBudget;
+    if (!prepareLayout(header))
+        return PictureStatus::damaged;
+    const std::uint64_t leastData = isRunLength(header) ? smallestRleData(header.layout) : dibPixelBytes(header.layout);
+    return header.pixelOffset > fileSize || fileSize - header.pixelOffset < leastData ? PictureStatus::damaged
+                                                                                      : PictureStatus::loaded;
 }
 
 } // namespace
 
 bool looksLikeBmp(std::span<const std::uint8_t> file) { return file.size() >= 2 && file[0] == 'B' && file[1] == 'M'; }
 
-bool decodeBmp(std::span<const std::uint8_t> file, PictureRaster& picture)
+PictureStatus screenBmp(std::span<const std::uint8_t> head, std::uint64_t fileSize)
+{
+    ByteReader reader(head);
+    BitmapHeader header;
+    return readCheckedHeader(reader, fileSize, header);
+}
+
+PictureStatus decodeBmp(std::span<const std::uint8_t> file, PictureRaster& picture)
 {
     ByteReader reader(file);
     BitmapHeader header;
-    if (!readHeader(reader, header) || !fitsPixelBudget(header.layout.width, header.layout.height) ||
-        !prepareLayout(header) || !readPalette(reader, header) || !reader.seek(header.pixelOffset))
-        return false;
-    const DibLayout& layout = header.layout;
+    const PictureStatus headerStatus = readCheckedHeader(reader, file.size(), header);
+    if (headerStatus != PictureStatus::loaded)
+        return headerStatus;
+    if (!readPalette(reader, header) || !reader.seek(header.pixelOffset) ||
+        !picture.allocate(header.layout.width, header.layout.height, header.layout.hasAlpha()))
+        return PictureStatus::damaged;
     const auto pixels = file.subspan(reader.position());
-    const bool compressed = header.compression == BiRle8 || header.compression == BiRle4;
-    if (!compressed && pixels.size() < dibPixelBytes(layout))
-        return false;
-    if (!picture.allocate(layout.width, layout.height, layout.hasAlpha()))
-        return false;
-    if (compressed)
-        return decodeRle(pixels, layout, header.compression == BiRle4, picture);
-    return decodeDibRows(pixels, layout, picture);
+    const bool decoded = isRunLength(header) ? decodeRle(pixels, header.layout, header.compression == BiRle4, picture)
+                                             : decodeDibRows(pixels, header.layout, picture);
+    if (decoded)
+        return PictureStatus::loaded;
+    picture = PictureRaster{};
+    return PictureStatus::damaged;
 }

@@ -2,6 +2,7 @@
 #include "platform/pictures/picture_readers.h"
 #include "platform/pictures/pixel_budget.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
@@ -15,6 +16,13 @@ constexpr long MaximumJpegMemory = 512L * 1024 * 1024;
 // A progressive file rarely has more than a dozen scans; thousands of tiny
 // scans make a small file decode for a minute.
 constexpr int MaximumScans = 300;
+// A sound progression refines each coefficient at most 14 times (a first
+// scan and one per bit below it); beyond this many passes over all of a
+// picture's coefficients, the scans only cost time.
+constexpr std::uint64_t MaximumCoefficientPasses = 16;
+// Every block of every component costs a Huffman-coded file at least one bit
+// (its DC code), so shorter data cannot be the picture it claims to be.
+constexpr std::uint64_t BlocksPerByte = 8;
 
 enum JumpReason { NoJump = 0, DecodeFailed = 1, DataEnded = 2 };
 
@@ -27,25 +35,56 @@ struct JpegErrors {
 struct ScanLimit {
     jpeg_progress_mgr manager;
     JpegErrors* errors;
+    int countedScan;            // the last scan whose work was added
+    std::uint64_t work;         // blocks x coefficients of the scans so far
+    std::uint64_t allowedWork;  // MaximumCoefficientPasses over the picture
 };
 
 void failJpeg(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, DecodeFailed); }
 
-// Warnings are ignored, except that data cut short ends the decoding: the
-// rows read so far stay, the rest stays black.
+// Warnings are ignored, except two: data cut short ends the decoding (the
+// rows read so far stay, the rest stays black), and a scan that repeats or
+// skips bits of coefficients is damage, as only hostile files do that.
 void onJpegMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
-        std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, DataEnded);
+    if (level >= 0)
+        return;
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (info->err->msg_code == JWRN_JPEG_EOF)
+        std::longjmp(errors->jump, DataEnded);
+    if (info->err->msg_code == JWRN_BOGUS_PROGRESSION)
+        std::longjmp(errors->jump, DecodeFailed);
 }
 
 void printNothing(j_common_ptr) {}
 
+std::uint64_t blocksOf(const jpeg_component_info& component)
+{
+    return std::uint64_t{component.width_in_blocks} * component.height_in_blocks;
+}
+
+// Called as the input advances; adds each new scan's blocks x coefficients.
 void limitScans(j_common_ptr info)
 {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-    if (decompress->input_scan_number > MaximumScans)
-        std::longjmp(reinterpret_cast<ScanLimit*>(info->progress)->errors->jump, DecodeFailed);
+    auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
+    if (decompress->input_scan_number != limit->countedScan && decompress->comps_in_scan > 0) {
+        limit->countedScan = decompress->input_scan_number;
+        const std::uint64_t coefficients =
+            decompress->progressive_mode ? static_cast<std::uint64_t>(decompress->Se - decompress->Ss + 1) : DCTSIZE2;
+        for (int c = 0; c < decompress->comps_in_scan; ++c)
+            limit->work += blocksOf(*decompress->cur_comp_info[c]) * coefficients;
+    }
+    if (decompress->input_scan_number > MaximumScans || limit->work > limit->allowedWork)
+        std::longjmp(limit->errors->jump, DecodeFailed);
+}
+
+std::uint64_t blocksOfPicture(const jpeg_decompress_struct& info)
+{
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        blocks += blocksOf(info.comp_info[c]);
+    return blocks;
 }
 
 // Adobe writes CMYK inverted (0 = full ink), which is what the Adobe marker
@@ -61,8 +100,19 @@ void cmykRowToRgb(const JSAMPLE* cmyk, JDIMENSION width, bool inverted, std::uin
     }
 }
 
-// Everything that a longjmp can cross lives in this one function.
-bool decodeJpegRows(const std::uint8_t* data, std::size_t size, PictureRaster* picture)
+// Copies one decoded row into the raster, converting CMYK on the way.
+void storeRow(const jpeg_decompress_struct& info, bool cmyk, const JSAMPLE* row, std::uint8_t* rgb)
+{
+    if (cmyk)
+        cmykRowToRgb(row, info.output_width, info.saw_Adobe_marker != 0, rgb);
+    else
+        std::copy(row, row + std::size_t{info.output_width} * 3, rgb);
+}
+
+// Everything that a longjmp can cross lives in this one function. The raster
+// is allocated once the first row has decoded, so a file that never yields
+// a row costs no picture-sized memory.
+PictureStatus decodeJpegRows(const std::uint8_t* data, std::size_t size, PictureRaster* picture)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
@@ -75,12 +125,15 @@ bool decodeJpegRows(const std::uint8_t* data, std::size_t size, PictureRaster* p
     if (reason != NoJump) {
         const bool keepRows = reason == DataEnded && !picture->rgb.empty();
         jpeg_destroy_decompress(&info);
-        return keepRows;
+        return keepRows ? PictureStatus::loaded : PictureStatus::damaged;
     }
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = MaximumJpegMemory;
     scanLimit.manager.progress_monitor = limitScans;
     scanLimit.errors = &errors;
+    scanLimit.countedScan = 0;
+    scanLimit.work = 0;
+    scanLimit.allowedWork = ~std::uint64_t{0}; // set once the header tells the picture's size
     info.progress = &scanLimit.manager;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
@@ -88,37 +141,47 @@ bool decodeJpegRows(const std::uint8_t* data, std::size_t size, PictureRaster* p
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     if (!fitsPixelBudget(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return PictureStatus::overBudget;
+    }
+    jpeg_calc_output_dimensions(&info);
+    const std::uint64_t blocks = blocksOfPicture(info);
+    scanLimit.allowedWork = blocks * DCTSIZE2 * MaximumCoefficientPasses;
+    if (!info.arith_code && size < blocks / BlocksPerByte) {
+        jpeg_destroy_decompress(&info);
+        return PictureStatus::damaged;
     }
     jpeg_start_decompress(&info);
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               info.output_width * static_cast<JDIMENSION>(info.output_components), 1);
+    jpeg_read_scanlines(&info, row, 1);
     if (!picture->allocate(static_cast<std::int32_t>(info.output_width), static_cast<std::int32_t>(info.output_height), false)) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return PictureStatus::damaged;
     }
-    JSAMPARRAY cmykRow = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * 4, 1) : nullptr;
+    storeRow(info, cmyk, row[0], picture->pixel(0, 0));
     while (info.output_scanline < info.output_height) {
         std::uint8_t* rgbRow = picture->pixel(0, static_cast<std::int32_t>(info.output_scanline));
         if (cmyk) {
-            jpeg_read_scanlines(&info, cmykRow, 1);
-            cmykRowToRgb(cmykRow[0], info.output_width, info.saw_Adobe_marker != 0, rgbRow);
+            jpeg_read_scanlines(&info, row, 1);
+            storeRow(info, cmyk, row[0], rgbRow);
         } else {
-            JSAMPROW row = rgbRow;
-            jpeg_read_scanlines(&info, &row, 1);
+            JSAMPROW direct = rgbRow;
+            jpeg_read_scanlines(&info, &direct, 1);
         }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return true;
+    return PictureStatus::loaded;
 }
 
 } // namespace
 
 bool looksLikeJpeg(std::span<const std::uint8_t> file) { return file.size() >= 2 && file[0] == 0xFF && file[1] == 0xD8; }
 
-bool decodeJpeg(std::span<const std::uint8_t> file, PictureRaster& picture)
+PictureStatus decodeJpeg(std::span<const std::uint8_t> file, PictureRaster& picture)
 {
-    const bool decoded = decodeJpegRows(file.data(), file.size(), &picture);
-    if (!decoded)
+    const PictureStatus status = decodeJpegRows(file.data(), file.size(), &picture);
+    if (status != PictureStatus::loaded)
         picture = PictureRaster{};
-    return decoded;
+    return status;
 }

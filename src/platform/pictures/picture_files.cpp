@@ -1,75 +1,103 @@
 #include "platform/pictures/picture_files.h"
-#include "platform/large_buffer.h"
+#include "platform/file_reading.h"
 #include "platform/pictures/picture_readers.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
 struct PictureDecoder {
     bool (*recognises)(std::span<const std::uint8_t>);
-    bool (*decode)(std::span<const std::uint8_t>, PictureRaster&);
+    PictureStatus (*decode)(std::span<const std::uint8_t>, PictureRaster&);
+    // Judges the first bytes and the file's size before the rest is read;
+    // nullptr for formats whose headers cannot refuse a large file cheaply.
+    PictureStatus (*screen)(std::span<const std::uint8_t>, std::uint64_t) = nullptr;
 };
 
 // The bitmap reader is always first; the others join through
 // registerPictureDecoders.
-constexpr PictureDecoder BmpDecoder{looksLikeBmp, decodeBmp};
+constexpr PictureDecoder BmpDecoder{looksLikeBmp, decodeBmp, screenBmp};
 constexpr std::array<PictureDecoder, 4> RegisteredDecoders = {{
     {looksLikeJpeg, decodeJpeg},
     {looksLikePng, decodePng},
-    {looksLikeTga, decodeTga},
+    {looksLikeTga, decodeTga, screenTga},
     {looksLikeTiff, decodeTiff},
 }};
 bool decodersRegistered = false;
 
 // Files above this size are refused before reading: no picture within the
 // pixel budget needs more, even stored uncompressed at 32 bits.
-constexpr long long MaximumFileBytes = 1LL << 30;
+constexpr std::uint64_t MaximumFileBytes = std::uint64_t{1} << 30;
+// Enough for the recognition of every format and the longest bitmap or TGA
+// header that decides whether the rest is worth reading.
+constexpr std::size_t HeadBytes = 4096;
 
-bool readWholeFile(const std::string& path, LargeBuffer& bytes)
+const PictureDecoder* decoderFor(std::span<const std::uint8_t> file)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    struct stat status {};
-    bool ok = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= MaximumFileBytes;
-    if (ok) {
-        try {
-            bytes.resize(static_cast<std::size_t>(status.st_size));
-            ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
+    if (BmpDecoder.recognises(file))
+        return &BmpDecoder;
+    for (std::size_t i = 0; decodersRegistered && i < RegisteredDecoders.size(); ++i)
+        if (RegisteredDecoders[i].recognises(file))
+            return &RegisteredDecoders[i];
+    return nullptr;
+}
+
+PictureStatus statusOf(ReadFailure failure)
+{
+    switch (failure) {
+    case ReadFailure::notRegularFile:
+        return PictureStatus::notRegularFile;
+    case ReadFailure::tooLarge:
+        return PictureStatus::overBudget;
+    default:
+        return PictureStatus::unreadable;
     }
-    std::fclose(file);
-    return ok;
 }
 
 } // namespace
 
 void registerPictureDecoders() { decodersRegistered = true; }
 
-PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file)
+PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file)
 {
-    const PictureDecoder* chosen = nullptr;
-    if (BmpDecoder.recognises(file))
-        chosen = &BmpDecoder;
-    for (std::size_t i = 0; chosen == nullptr && decodersRegistered && i < RegisteredDecoders.size(); ++i)
-        if (RegisteredDecoders[i].recognises(file))
-            chosen = &RegisteredDecoders[i];
+    const PictureDecoder* chosen = decoderFor(file);
+    if (chosen == nullptr)
+        return {FailedPicture, PictureStatus::unknownFormat};
     PictureRaster raster;
-    if (chosen == nullptr || !chosen->decode(file, raster))
-        return FailedPicture;
+    const PictureStatus status = chosen->decode(file, raster);
+    if (status != PictureStatus::loaded)
+        return {FailedPicture, status};
     const PictureHandle picture = adoptPicture(std::move(raster));
-    return picture == NoPicture ? FailedPicture : picture;
+    if (picture == NoPicture)
+        return {FailedPicture, PictureStatus::damaged};
+    return {picture, PictureStatus::loaded};
 }
 
-PictureHandle loadPictureFile(const std::string& path)
+PictureLoad loadPictureFileWithStatus(const std::string& path)
 {
-    LargeBuffer bytes;
-    if (!readWholeFile(path, bytes))
-        return FailedPicture;
-    return loadPictureFromMemory(bytes);
+    // The chosen decoder's screen sees the head and the file's size first,
+    // so a header that rules the file out costs no more reading.
+    PictureStatus screened = PictureStatus::loaded;
+    const HeadCheck check{HeadBytes, [&screened](std::span<const std::uint8_t> head, std::uint64_t size) {
+                              const PictureDecoder* decoder = decoderFor(head);
+                              if (decoder == nullptr)
+                                  screened = PictureStatus::unknownFormat;
+                              else if (decoder->screen != nullptr)
+                                  screened = decoder->screen(head, size);
+                              return screened == PictureStatus::loaded;
+                          }};
+    const FileContents file = readRegularFile(path, MaximumFileBytes, check);
+    if (file.failure == ReadFailure::refused)
+        return {FailedPicture, screened};
+    if (file.failure != ReadFailure::none)
+        return {FailedPicture, statusOf(file.failure)};
+    return loadPictureFromMemoryWithStatus(file.bytes);
+}
+
+PictureHandle loadPictureFile(const std::string& path) { return loadPictureFileWithStatus(path).picture; }
+
+PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file)
+{
+    return loadPictureFromMemoryWithStatus(file).picture;
 }

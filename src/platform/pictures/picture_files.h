@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/picture_store.h"
+#include "platform/pictures/picture_status.h"
 
 #include <cstdint>
 #include <span>
@@ -11,10 +12,20 @@
 // nothing.
 void registerPictureDecoders();
 
-// Loads a picture file, recognised by its content, never by its name; the
-// new picture, or FailedPicture when the file cannot be read or decoded.
-PictureHandle loadPictureFile(const std::string& path);
+// A load's new picture (FailedPicture when it failed) and how it ended.
+struct PictureLoad {
+    PictureHandle picture = FailedPicture;
+    PictureStatus status = PictureStatus::unreadable;
+};
+
+// Loads a picture file, recognised by its content, never by its name.
+PictureLoad loadPictureFileWithStatus(const std::string& path);
 // The same for a file already held in memory.
+PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file);
+
+// The new picture alone, or FailedPicture when the file cannot be read or
+// decoded, for callers with one message for every failure.
+PictureHandle loadPictureFile(const std::string& path);
 PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file);
 
 // The first image of an icon file held in memory, with its transparency as

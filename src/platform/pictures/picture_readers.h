@@ -1,26 +1,34 @@
 #pragma once
 
 #include "platform/picture_raster.h"
+#include "platform/pictures/picture_status.h"
 
 #include <cstdint>
 #include <span>
 
 // The readers behind loading a picture file. Each one recognises its format
 // by the first bytes and decodes the whole file, held in memory, into a
-// raster; false when the file cannot be decoded. Every reader checks the
-// picture size against the pixel budget before it allocates.
+// raster: loaded, overBudget or damaged. Every reader checks the picture
+// size against the pixel budget, and the data against the least the size
+// needs, before it allocates.
+//
+// Bitmaps and TGAs may be stored uncompressed at hundreds of megabytes; their
+// screen functions judge the header (the first bytes of the file) and the
+// file's size, so a refused file is not read whole. `loaded` means "read on".
 
 bool looksLikeBmp(std::span<const std::uint8_t> file);
-bool decodeBmp(std::span<const std::uint8_t> file, PictureRaster& picture);
+PictureStatus screenBmp(std::span<const std::uint8_t> head, std::uint64_t fileSize);
+PictureStatus decodeBmp(std::span<const std::uint8_t> file, PictureRaster& picture);
 
 bool looksLikeJpeg(std::span<const std::uint8_t> file);
-bool decodeJpeg(std::span<const std::uint8_t> file, PictureRaster& picture);
+PictureStatus decodeJpeg(std::span<const std::uint8_t> file, PictureRaster& picture);
 
 bool looksLikePng(std::span<const std::uint8_t> file);
-bool decodePng(std::span<const std::uint8_t> file, PictureRaster& picture);
+PictureStatus decodePng(std::span<const std::uint8_t> file, PictureRaster& picture);
 
 bool looksLikeTga(std::span<const std::uint8_t> file);
-bool decodeTga(std::span<const std::uint8_t> file, PictureRaster& picture);
+PictureStatus screenTga(std::span<const std::uint8_t> head, std::uint64_t fileSize);
+PictureStatus decodeTga(std::span<const std::uint8_t> file, PictureRaster& picture);
 
 bool looksLikeTiff(std::span<const std::uint8_t> file);
-bool decodeTiff(std::span<const std::uint8_t> file, PictureRaster& picture);
+PictureStatus decodeTiff(std::span<const std::uint8_t> file, PictureRaster& picture);

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -13,11 +14,15 @@ namespace {
 // and chunks itself.
 constexpr png_uint_32 MaximumPngSide = 1u << 20;
 constexpr png_alloc_size_t MaximumPngChunk = 16u * 1024 * 1024;
+// Deflate cannot shrink data by more than about 1032:1 (a 258-byte match in
+// under two bits), so pixel data needs at least this share of its size.
+constexpr std::uint64_t DeflateBestRatio = 1032;
 
 struct MemoryInput {
     const std::uint8_t* data;
     std::size_t size;
     std::size_t position;
+    bool overBudget; // why the decoding failed, when it did
 };
 
 void readFromMemory(png_structp png, png_bytep out, png_size_t count)
@@ -27,6 +32,28 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t count)
         png_error(png, "read past the end of the file");
     std::memcpy(out, input->data + input->position, count);
     input->position += count;
+}
+
+std::uint32_t bigEndian32(const std::uint8_t* bytes)
+{
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+// The bytes of IDAT chunks the file really holds, counted from the chunk
+// headers without decompressing anything.
+std::uint64_t storedPixelDataBytes(const MemoryInput& input)
+{
+    std::uint64_t total = 0;
+    for (std::size_t at = 8; input.size - at >= 8 && at < input.size;) {
+        const std::uint64_t length = bigEndian32(input.data + at);
+        const std::uint64_t available = input.size - at - 8;
+        if (std::memcmp(input.data + at + 4, "IDAT", 4) == 0)
+            total += std::min(length, available);
+        if (length + 12 > input.size - at)
+            break;
+        at += static_cast<std::size_t>(length) + 12;
+    }
+    return total;
 }
 
 void failPng(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -65,12 +92,19 @@ bool decodePngRows(MemoryInput* input, PictureRaster* picture)
     png_set_read_fn(png, input, readFromMemory);
     png_set_user_limits(png, MaximumPngSide, MaximumPngSide);
     png_set_chunk_malloc_max(png, MaximumPngChunk);
+    // Text, profiles and the like are never used; libpng skips them unread
+    // instead of allocating whatever size their headers claim.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const int colorType = png_get_color_type(png, info);
-    if (!fitsPixelBudget(width, height))
+    input->overBudget = !fitsPixelBudget(width, height);
+    if (input->overBudget)
         png_error(png, "picture too large");
+    const std::uint64_t filteredBytes = std::uint64_t{height} * (png_get_rowbytes(png, info) + 1);
+    if (storedPixelDataBytes(*input) < filteredBytes / DeflateBestRatio)
+        png_error(png, "too little pixel data for the picture's size");
     const bool keepAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_set_palette_to_rgb(png);
     png_set_tRNS_to_alpha(png);
@@ -114,11 +148,11 @@ bool decodePngRows(MemoryInput* input, PictureRaster* picture)
 
 bool looksLikePng(std::span<const std::uint8_t> file) { return file.size() >= 8 && png_sig_cmp(file.data(), 0, 8) == 0; }
 
-bool decodePng(std::span<const std::uint8_t> file, PictureRaster& picture)
+PictureStatus decodePng(std::span<const std::uint8_t> file, PictureRaster& picture)
 {
-    MemoryInput input{file.data(), file.size(), 0};
-    const bool decoded = decodePngRows(&input, &picture);
-    if (!decoded)
-        picture = PictureRaster{};
-    return decoded;
+    MemoryInput input{file.data(), file.size(), 0, false};
+    if (decodePngRows(&input, &picture))
+        return PictureStatus::loaded;
+    picture = PictureRaster{};
+    return input.overBudget ? PictureStatus::overBudget : PictureStatus::damaged;
 }

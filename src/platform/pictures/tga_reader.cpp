@@ -26,6 +26,7 @@ struct TgaHeader {
     std::int32_t height = 0;
     std::uint8_t pixelBits = 0;
     std::uint8_t descriptor = 0;
+    std::uint64_t pixelStart = 0; // where the pixels begin in the file
 };
 
 bool readHeader(ByteReader& reader, TgaHeader& header)
@@ -45,8 +46,8 @@ bool readHeader(ByteReader& reader, TgaHeader& header)
         header.colorMapType == 1 ? std::uint64_t{header.colorMapLength} * ((header.colorMapEntryBits + 7u) / 8) : 0;
     // The image ID and a colour map (which true-colour pixels do not use) come
     // before the pixels.
-    return reader.skip(header.idLength) && reader.skip(colorMapBytes) &&
-           (header.pixelBits == 16 || header.pixelBits == 24 || header.pixelBits == 32);
+    header.pixelStart = TgaHeaderSize + header.idLength + colorMapBytes;
+    return reader.ok() && (header.pixelBits == 16 || header.pixelBits == 24 || header.pixelBits == 32);
 }
 
 // A 32-bit picture whose header declares attribute bits carries alpha in
@@ -132,6 +133,19 @@ void orientPlane(const TgaHeader& header, std::int32_t width, std::int32_t heigh
                 std::swap_ranges(at(left, y), at(left, y) + channels, at(right, y));
 }
 
+// Reads and judges the header: the picture must fit the pixel budget, and a
+// file of `fileSize` bytes must hold at least the least data its pixels need.
+PictureStatus readCheckedHeader(ByteReader& reader, std::uint64_t fileSize, TgaHeader& header)
+{
+    if (!readHeader(reader, header))
+        return PictureStatus::damaged;
+    if (!fitsPixelBudget(header.width, header.height))
+        return PictureStatus::overBudget;
+    return header.pixelStart > fileSize || fileSize - header.pixelStart < smallestPixelData(header)
+               ? PictureStatus::damaged
+               : PictureStatus::loaded;
+}
+
 void orient(const TgaHeader& header, PictureRaster& picture)
 {
     orientPlane(header, picture.width, picture.height, 3, picture.rgb.data());
@@ -146,17 +160,25 @@ bool looksLikeTga(std::span<const std::uint8_t> file)
     return file.size() >= TgaHeaderSize && (file[2] == UncompressedTrueColor || file[2] == RunLengthTrueColor);
 }
 
-bool decodeTga(std::span<const std::uint8_t> file, PictureRaster& picture)
+PictureStatus screenTga(std::span<const std::uint8_t> head, std::uint64_t fileSize)
+{
+    ByteReader reader(head);
+    TgaHeader header;
+    return readCheckedHeader(reader, fileSize, header);
+}
+
+PictureStatus decodeTga(std::span<const std::uint8_t> file, PictureRaster& picture)
 {
     ByteReader reader(file);
     TgaHeader header;
-    if (!readHeader(reader, header) || !fitsPixelBudget(header.width, header.height) ||
-        reader.remaining() < smallestPixelData(header) || !picture.allocate(header.width, header.height, hasAlpha(header)))
-        return false;
-    if (!decodePixels(reader, header, picture)) {
+    const PictureStatus headerStatus = readCheckedHeader(reader, file.size(), header);
+    if (headerStatus != PictureStatus::loaded)
+        return headerStatus;
+    if (!reader.seek(header.pixelStart) || !picture.allocate(header.width, header.height, hasAlpha(header)) ||
+        !decodePixels(reader, header, picture)) {
         picture = PictureRaster{};
-        return false;
+        return PictureStatus::damaged;
     }
     orient(header, picture);
-    return true;
+    return PictureStatus::loaded;
 }

@@ -16,6 +16,52 @@ constexpr std::uint16_t Deflate = 32946;
 // needs at 32 bits per pixel.
 constexpr tmsize_t MaximumTiffAllocation = static_cast<tmsize_t>(MaximumPicturePixels * 4);
 
+// How many times smaller than its pixels a compression can make them, at
+// best; a file holding less data than that is not the picture it claims.
+// Codings not listed (fax codings shrink a blank row to a few bits) only need
+// some data.
+std::uint64_t bestCompressionRatio(std::uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS: // 128 repeated bytes in 2
+        return 64;
+    case COMPRESSION_ADOBE_DEFLATE: // deflate's longest match in under two bits
+        return 1032;
+    case COMPRESSION_LZW: // 12-bit codes for strings of up to 4096 bytes
+    case COMPRESSION_JPEG:
+        return 4096;
+    default:
+        return ~std::uint64_t{0};
+    }
+}
+
+// The strip or tile bytes that lie inside the file; what lies past its end
+// cannot be read anyway.
+std::uint64_t storedPixelData(TIFF* tiff, std::uint64_t fileSize)
+{
+    const std::uint32_t pieces = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    std::uint64_t stored = 0;
+    for (std::uint32_t i = 0; i < pieces; ++i) {
+        const std::uint64_t offset = TIFFGetStrileOffset(tiff, i);
+        if (offset < fileSize)
+            stored += std::min(TIFFGetStrileByteCount(tiff, i), fileSize - offset);
+    }
+    return stored;
+}
+
+bool holdsEnoughData(TIFF* tiff, std::uint64_t fileSize, std::uint32_t width, std::uint32_t height, std::uint16_t compression)
+{
+    std::uint16_t bitsPerSample = 1;
+    std::uint16_t samplesPerPixel = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+    const std::uint64_t rowBytes = (std::uint64_t{width} * bitsPerSample * samplesPerPixel + 7) / 8;
+    const std::uint64_t stored = storedPixelData(tiff, fileSize);
+    return stored > 0 && stored >= rowBytes * height / bestCompressionRatio(compression);
+}
+
 struct MemoryFile {
     std::span<const std::uint8_t> bytes;
     toff_t position = 0;
@@ -107,28 +153,30 @@ bool splitRgba(PictureRaster& picture)
     return true;
 }
 
-bool readRgba(TIFF* tiff, PictureRaster& picture)
+PictureStatus readRgba(TIFF* tiff, std::uint64_t fileSize, PictureRaster& picture)
 {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint16_t compression = COMPRESSION_NONE;
     if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 || TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) != 1)
-        return false;
+        return PictureStatus::damaged;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    if (compression == OldStyleJpeg || compression == Deflate || !fitsPixelBudget(width, height))
-        return false;
+    if (!fitsPixelBudget(width, height))
+        return PictureStatus::overBudget;
+    if (compression == OldStyleJpeg || compression == Deflate || !holdsEnoughData(tiff, fileSize, width, height, compression))
+        return PictureStatus::damaged;
     picture.width = static_cast<std::int32_t>(width);
     picture.height = static_cast<std::int32_t>(height);
     try {
         picture.rgb.assign(picture.pixelCount() * 4, 0);
     } catch (const std::bad_alloc&) {
-        return false;
+        return PictureStatus::damaged;
     }
     // Not stopping at the first error keeps what can be read of a damaged file.
     auto* raster = reinterpret_cast<std::uint32_t*>(picture.rgb.data());
-    if (TIFFReadRGBAImageOriented(tiff, width, height, raster, ORIENTATION_TOPLEFT, 0) != 1)
-        return false;
-    return splitRgba(picture);
+    if (TIFFReadRGBAImageOriented(tiff, width, height, raster, ORIENTATION_TOPLEFT, 0) != 1 || !splitRgba(picture))
+        return PictureStatus::damaged;
+    return PictureStatus::loaded;
 }
 
 } // namespace
@@ -142,15 +190,15 @@ bool looksLikeTiff(std::span<const std::uint8_t> file)
     return little || big;
 }
 
-bool decodeTiff(std::span<const std::uint8_t> file, PictureRaster& picture)
+PictureStatus decodeTiff(std::span<const std::uint8_t> file, PictureRaster& picture)
 {
     MemoryFile memory{file};
     TIFF* tiff = openTiff(memory);
     if (tiff == nullptr)
-        return false;
-    const bool decoded = readRgba(tiff, picture);
+        return PictureStatus::damaged;
+    const PictureStatus status = readRgba(tiff, file.size(), picture);
     TIFFClose(tiff);
-    if (!decoded)
+    if (status != PictureStatus::loaded)
         picture = PictureRaster{};
-    return decoded;
+    return status;
 }

@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
-#include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -123,7 +122,7 @@ void refuseToOpenWindow(bool refuse)
 }
 } // namespace window_testing
 
-bool openMainWindow(const std::string& title, std::int32_t clientWidth, std::int32_t clientHeight)
+bool openMainWindow(const std::string& title, std::int32_t innerWidth, std::int32_t innerHeight)
 {
     if (refuseToOpen || windowParts().window != nullptr)
         return false;
@@ -143,15 +142,18 @@ bool openMainWindow(const std::string& title, std::int32_t clientWidth, std::int
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 
-    // The layout allows about 11 pixels of text height per control line, and
-    // the size options 60 pixels for mark and caption together.
-    window->setStyleSheet(QStringLiteral("* { font-size: 11px; } QRadioButton, QCheckBox { spacing: 2px; }"));
+    // One font size for every control, small enough that the longest caption
+    // of either language fits its fixed width: " 128 x 128" beside its mark in
+    // 70 pixels, "Transparente Farbe" in 100.
+    window->setStyleSheet(QStringLiteral("* { font-size: 10px; } QRadioButton, QCheckBox { spacing: 2px; }"));
 
+    // Until the menu bar exists the client area is the whole inner area; the
+    // window's layout then gives it what the menu bar leaves below itself.
     auto* client = new QWidget(window);
-    client->setFixedSize(clientWidth, clientHeight);
+    client->resize(innerWidth, innerHeight);
     window->setCentralWidget(client);
-    // No resizing: the window always wraps the client area and the menu bar.
-    window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // No resizing: the inner area stays as requested, menu bar included.
+    window->setFixedSize(innerWidth, innerHeight);
 
     parts.window = window;
     parts.client = client;

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTranslator>
 
 namespace {
 
@@ -35,7 +38,8 @@ requesters_testing::Answer answerFromScript(requesters_testing::Asked asked)
 }
 
 // "label|patterns|label|patterns" with patterns separated by ";" becomes
-// Qt's "label (pattern pattern)" filters.
+// Qt's "label (pattern pattern)" filters. The chooser hides that appended
+// part (see prepareChooser), so each entry shows its label once, as given.
 QStringList nameFilters(const std::string& filterList)
 {
     const QStringList parts = fromWindows1252(filterList).split(QLatin1Char('|'));
@@ -53,6 +57,8 @@ QStringList nameFilters(const std::string& filterList)
 void prepareChooser(QFileDialog& chooser, const QStringList& filters, std::int32_t selectedFilter)
 {
     chooser.setOption(QFileDialog::DontUseNativeDialog);
+    // Our labels name their patterns themselves ("Bitmap (*.bmp)").
+    chooser.setOption(QFileDialog::HideNameFilterDetails);
     chooser.setNameFilters(filters);
     if (selectedFilter >= 0 && selectedFilter < filters.size())
         chooser.selectNameFilter(filters[selectedFilter]);
@@ -129,6 +135,21 @@ std::int64_t chooseColor(ColorRef initial)
     const QColor chosen = chooser.selectedColor();
     return makeColorRef(static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
                         static_cast<std::uint8_t>(chosen.blue()));
+}
+
+void setRequesterLanguage(std::int32_t language)
+{
+    // The toolkit's own German texts, as the system installs them beside Qt.
+    static QPointer<QTranslator> german;
+    if (german == nullptr) {
+        german = new QTranslator(qApp);
+        if (!german->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            return; // without the translation the requesters stay English
+    }
+    if (language == 1)
+        QCoreApplication::installTranslator(german);
+    else
+        QCoreApplication::removeTranslator(german);
 }
 
 namespace requesters_testing {

@@ -9,10 +9,12 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QSlider>
 #include <QTabBar>
 #include <QToolBar>
@@ -127,6 +129,15 @@ ControlRect controlRect(std::int32_t control)
         return {};
     const QRect geometry = widget->geometry();
     return {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
+}
+
+ControlRect controlInnerRect(std::int32_t control)
+{
+    const QWidget* widget = controlWidget(control);
+    if (widget == nullptr)
+        return {};
+    const QRect inner = widget->contentsRect().translated(widget->pos());
+    return {inner.x(), inner.y(), inner.width(), inner.height()};
 }
 
 void showPicture(std::int32_t control, PictureHandle picture)
@@ -283,9 +294,13 @@ void setCommandChecked(std::int32_t command, bool checked)
     }
 }
 
-ColorRef buttonFaceColor()
+ColorRef frameInteriorColor(std::int32_t control)
 {
-    const QColor face = QApplication::palette().color(QPalette::Button);
-    return makeColorRef(static_cast<std::uint8_t>(face.red()), static_cast<std::uint8_t>(face.green()),
-                        static_cast<std::uint8_t>(face.blue()));
+    QColor color = QApplication::palette().color(QPalette::Button);
+    // Some styles shade the inside of a frame a little darker than the window;
+    // the colour drawn there is the one that counts.
+    if (QWidget* frame = controlWidget(control))
+        color = frame->grab(QRect(frame->rect().center(), QSize(1, 1))).toImage().pixelColor(0, 0);
+    return makeColorRef(static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
+                        static_cast<std::uint8_t>(color.blue()));
 }

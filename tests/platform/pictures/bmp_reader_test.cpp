@@ -96,6 +96,20 @@ TEST(BmpReader, ReadsHeaderVersionsBitFieldsAndRunLengthCodes)
          {40, 5, 2, 4, 2, palette, {}},
          {0x05, 0x12, 0x00, 0x00, 0x00, 0x03, 0x12, 0x30, 0x02, 0x00, 0x00, 0x01},
          {{Red, Green, Blue, Black, Black}, {Red, Green, Red, Green, Red}}},
+        // Some writers round runs up past the end of the row; the extra
+        // pixels are dropped, the next row starts as usual.
+        {"RLE8 runs past the end of the row",
+         {40, 4, 2, 8, 1, palette, {}},
+         {0x05, 0x01, 0x00, 0x00, 0x03, 0x02, 0x03, 0x03, 0x00, 0x01},
+         {{Green, Green, Green, Blue}, {Red, Red, Red, Red}}},
+        {"RLE8 absolute block past the end of the row",
+         {40, 2, 1, 8, 1, palette, {}},
+         {0x00, 0x03, 1, 2, 3, 0},
+         {{Red, Green}}},
+        {"RLE4 runs and an absolute block past the end of the row",
+         {40, 3, 2, 4, 2, palette, {}},
+         {0x04, 0x12, 0x00, 0x00, 0x00, 0x04, 0x23, 0x10, 0x00, 0x01},
+         {{Green, Blue, Red}, {Red, Green, Red}}},
         {"palette index beyond the colour table reads black",
          {40, 3, 1, 8, 0, {Red, Green}, {}},
          {1, 200, 0, 0},
@@ -120,10 +134,8 @@ TEST(BmpReader, RefusesRunsAndMasksThatDoNotFit)
 {
     const std::vector<ColorRef> palette = {Black, Red};
     const std::vector<BmpCase> cases = {
-        {"RLE8 run past the end of the row", {40, 4, 1, 8, 1, palette, {}}, {0x05, 0x01, 0x00, 0x01}, {}},
-        {"RLE8 absolute block past the end of the row", {40, 2, 1, 8, 1, palette, {}}, {0x00, 0x03, 1, 1, 1, 0}, {}},
         {"RLE8 rows past the top", {40, 2, 1, 8, 1, palette, {}}, {0x00, 0x00, 0x00, 0x00, 0x02, 0x01}, {}},
-        {"RLE4 run past the end of the row", {40, 3, 1, 4, 2, palette, {}}, {0x04, 0x11, 0x00, 0x01}, {}},
+        {"RLE8 that decodes no pixel", {40, 2, 2, 8, 1, palette, {}}, {0x00, 0x00, 0x00, 0x00, 0x00, 0x01}, {}},
         {"RLE8 delta past the bottom edge", {40, 2, 2, 8, 1, palette, {}}, {0x00, 0x02, 0x00, 0x05, 0x01, 0x01}, {}},
         {"mask with a gap", {40, 1, 1, 16, 3, {}, {0xF00F, 0x0F00, 0x00F0}}, {0, 0, 0, 0}, {}},
         {"16-bit mask wider than the pixel", {40, 1, 1, 16, 3, {}, {0xF0000, 0x0F00, 0x00F0}}, {0, 0, 0, 0}, {}},

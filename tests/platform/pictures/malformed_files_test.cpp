@@ -1,3 +1,4 @@
+#include "hostile_files.h"
 #include "picture_writers.h"
 #include "platform/pictures/picture_files.h"
 #include "support/temp_folder.h"
@@ -68,21 +69,6 @@ std::vector<std::uint8_t> tiffHeaderOnly(std::uint32_t width, std::uint32_t heig
     return file.data;
 }
 
-// Sets the size in the first SOF0 segment of a baseline JPEG.
-std::vector<std::uint8_t> jpegClaiming(std::uint16_t width, std::uint16_t height)
-{
-    auto file = writeJpeg(16, 16, patternColor);
-    for (std::size_t i = 0; i + 8 < file.size(); ++i)
-        if (file[i] == 0xFF && file[i + 1] == 0xC0) {
-            file[i + 5] = static_cast<std::uint8_t>(height >> 8);
-            file[i + 6] = static_cast<std::uint8_t>(height);
-            file[i + 7] = static_cast<std::uint8_t>(width >> 8);
-            file[i + 8] = static_cast<std::uint8_t>(width);
-            break;
-        }
-    return file;
-}
-
 std::vector<std::uint8_t> bmpClaiming(std::uint32_t width, std::uint32_t height)
 {
     auto file = writeBmp(4, 4, 24, patternColor);
@@ -120,7 +106,7 @@ TEST_F(MalformedFiles, AbsurdSizesAndOverrunsAreRefused)
         {"png 1000000 x 1000000", pngHeaderOnly(1000000, 1000000)},
         {"png 20000 x 20000, beyond the pixel budget", pngHeaderOnly(20000, 20000)},
         {"png 0 x 5", pngHeaderOnly(0, 5)},
-        {"jpeg 65535 x 65535", jpegClaiming(65535, 65535)},
+        {"jpeg 65535 x 65535", jpegClaiming(writeJpeg(16, 16, patternColor), 65535, 65535)},
         {"bmp 1073741824 x 1073741824", bmpClaiming(1u << 30, 1u << 30)},
         {"bmp 16384 x 8193, one row over the budget", bmpClaiming(16384, 8193)},
         {"bmp with a negative width", bmpClaiming(0xFFFFFFFCu, 4)},

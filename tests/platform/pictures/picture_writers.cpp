@@ -187,6 +187,25 @@ std::vector<std::uint8_t> writeJpegWithManyScans(std::int32_t width, std::int32_
     return compressJpeg(width, height, 3, JCS_RGB, configure, fillRow);
 }
 
+std::vector<std::uint8_t> writeJpegScanPerComponent(std::int32_t width, std::int32_t height)
+{
+    const std::vector<jpeg_scan_info> scans = {
+        {1, {0, 0, 0, 0}, 0, 63, 0, 0}, {1, {1, 0, 0, 0}, 0, 63, 0, 0}, {1, {2, 0, 0, 0}, 0, 63, 0, 0}};
+    const auto configure = [&](jpeg_compress_struct& info) {
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+    };
+    const auto fillRow = [&](std::int32_t y, std::uint8_t* row) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const ColorRef colour = patternColor(x, y);
+            row[x * 3] = redOf(colour);
+            row[x * 3 + 1] = greenOf(colour);
+            row[x * 3 + 2] = blueOf(colour);
+        }
+    };
+    return compressJpeg(width, height, 3, JCS_RGB, configure, fillRow);
+}
+
 void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,
                std::uint16_t compression, bool withAlpha)
 {

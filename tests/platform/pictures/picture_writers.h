@@ -45,6 +45,9 @@ std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, con
 // AC coefficient of every component in two successive-approximation scans.
 std::vector<std::uint8_t> writeJpegWithManyScans(std::int32_t width, std::int32_t height);
 
+// A sequential (not progressive) JPEG with one scan per component, Y, Cb, Cr.
+std::vector<std::uint8_t> writeJpegScanPerComponent(std::int32_t width, std::int32_t height);
+
 // TIFF with the given compression code (1 none, 5 LZW, 8 Adobe Deflate,
 // 32946 Deflate), RGB or RGBA, written to a file.
 void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,

@@ -98,8 +98,9 @@ TEST(RealFileChooser, OffersTheFiltersAndReturnsTheChosenPath)
     });
     EXPECT_EQ(chooseOpenFile("Load Image ...", PictureFilters), folder.file("picture.png"));
     EXPECT_EQ(title, QStringLiteral("Load Image ..."));
+    // Qt gets the patterns appended to each label, but shows the labels alone.
     EXPECT_EQ(filters, (QStringList{"Pictures (*.png *.bmp)", "Bitmap (*.bmp) (*.bmp)"}));
-    EXPECT_EQ(selectedFilter, QStringLiteral("Pictures (*.png *.bmp)"));
+    EXPECT_EQ(selectedFilter, QStringLiteral("Pictures"));
     EXPECT_FALSE(native);
 
     answerNextDialog<QFileDialog>([](QFileDialog* chooser) { chooser->reject(); });
@@ -138,7 +139,7 @@ TEST(RealFileChooser, SaveSelectsTheAskedFilterAndNeverAsksAboutReplacing)
         accept(chooser);
     });
     EXPECT_EQ(chooseSaveFile("Save", "", "Icons|*.ico|All|*", 1), folder.file("old.ico"));
-    EXPECT_EQ(selectedFilter, QStringLiteral("All (*)"));
+    EXPECT_EQ(selectedFilter, QStringLiteral("All")) << "the second label, shown without its patterns";
     EXPECT_FALSE(confirmsOverwrite);
 }
 

@@ -280,9 +280,25 @@ TEST_F(WindowTest, PicturesReachDisplaysWithTheirColoursAndAlpha)
 TEST_F(WindowTest, BackgroundIsTheButtonFace)
 {
     const QColor face = QApplication::palette().color(QPalette::Button);
-    EXPECT_EQ(buttonFaceColor(), makeColorRef(static_cast<std::uint8_t>(face.red()), static_cast<std::uint8_t>(face.green()),
-                                              static_cast<std::uint8_t>(face.blue())));
     EXPECT_EQ(mainWindow()->palette().color(QPalette::Window), face);
+}
+
+// Transparent preview pixels take this colour, so it must be what the frame
+// shows all over its inside, shaded by the style or not.
+TEST_F(WindowTest, FrameInteriorColorIsDrawnInsideTheFrame)
+{
+    ASSERT_TRUE(createControl(PreviewFrame, ControlKind::frame, {200, 170, 280, 280}, "Preview"));
+    show();
+    const QRect frame = controlWidget(PreviewFrame)->geometry();
+    const ColorRef interior = frameInteriorColor(PreviewFrame);
+    const QImage drawn = clientArea()->grab(frame).toImage();
+    for (const QPoint inside : {QPoint(10, frame.height() / 2), QPoint(frame.width() - 10, frame.height() / 2),
+                                QPoint(frame.width() / 2, 40), QPoint(frame.width() / 2, frame.height() - 10)}) {
+        const QColor color = drawn.pixelColor(inside);
+        EXPECT_EQ(interior, makeColorRef(static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
+                                         static_cast<std::uint8_t>(color.blue())))
+            << inside.x() << ", " << inside.y();
+    }
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/file_descriptor.h"
+
+#include <string>
+#include <sys/types.h>
+
+enum class TemporaryKind {
+    unnamedWherePossible, // O_TMPFILE: a killed process leaves nothing behind
+    named,                // a short hidden name, for filesystems without O_TMPFILE
+};
+
+// A new file being written in one folder, which takes the place of a target
+// file only when it is complete. While it lives, a named temporary file is
+// removed when SIGTERM, SIGINT or SIGHUP ends the process, and exceeding the
+// file-size limit makes a write fail instead of killing the process.
+// One at a time: the program has one thread and writes one file at once.
+class TemporaryFile {
+public:
+    TemporaryFile(const std::string& folder, mode_t permissions, TemporaryKind kind = TemporaryKind::unnamedWherePossible);
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool isOpen() const { return file_.isOpen(); }
+    int fd() const { return file_.get(); }
+
+    // Flushes the written bytes to the disk, names the file `target` (in the
+    // same folder), replacing what was there, and syncs the folder. False,
+    // with the target untouched, when any step before the rename fails.
+    bool replace(const std::string& target);
+
+private:
+    FileDescriptor folder_;
+    FileDescriptor file_;
+    bool named_ = false;
+};

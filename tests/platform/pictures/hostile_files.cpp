@@ -1,0 +1,244 @@
+#include "hostile_files.h"
+#include "picture_writers.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+void putBigEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        out[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+void putLittleEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// A tiny PNG with a chunk of `type` after its header whose length field claims
+// `claimed` bytes, of which the file holds only a few.
+std::vector<std::uint8_t> pngWithChunkClaim(const char* type, std::uint32_t claimed)
+{
+    std::vector<std::uint8_t> png = writePng(1, 1, patternColor);
+    constexpr std::size_t AfterHeader = 8 + 25;
+    std::vector<std::uint8_t> chunk(8, 0);
+    putBigEndian(chunk, 0, claimed);
+    std::copy(type, type + 4, chunk.begin() + 4);
+    chunk.insert(chunk.end(), {'k', 'e', 'y', 0, 'v', 'a', 'l', 'u', 'e'});
+    png.insert(png.begin() + AfterHeader, chunk.begin(), chunk.end());
+    return png;
+}
+
+// A real 4 x 4 PNG whose header now claims `width` x `height`, checksum
+// fixed, so only the size and the scarce pixel data are wrong.
+std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> png = writePng(4, 4, patternColor);
+    putBigEndian(png, 16, width);
+    putBigEndian(png, 20, height);
+    putBigEndian(png, 29, static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));
+    return png;
+}
+
+// Where each scan (its SOS segment and entropy-coded data) starts and ends.
+std::vector<std::pair<std::size_t, std::size_t>> jpegScans(const std::vector<std::uint8_t>& jpeg)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> scans;
+    for (std::size_t i = 2; i + 1 < jpeg.size();) {
+        if (jpeg[i] != 0xFF || jpeg[i + 1] == 0xD9)
+            break;
+        const std::size_t length = (std::size_t{jpeg[i + 2]} << 8) | jpeg[i + 3];
+        std::size_t end = i + 2 + length;
+        if (jpeg[i + 1] == 0xDA) // data runs to the next marker that is no stuffing or restart
+            while (end + 1 < jpeg.size() && !(jpeg[end] == 0xFF && jpeg[end + 1] != 0 && (jpeg[end + 1] & 0xF8) != 0xD0))
+                ++end;
+        if (jpeg[i + 1] == 0xDA)
+            scans.emplace_back(i, end);
+        i = end;
+    }
+    return scans;
+}
+
+// The JPEG with scan `index` (-1: the last) repeated `extra` more times.
+std::vector<std::uint8_t> repeatScan(std::vector<std::uint8_t> jpeg, int index, int extra)
+{
+    const auto scans = jpegScans(jpeg);
+    const auto [begin, end] = scans.at(index < 0 ? scans.size() - 1 : static_cast<std::size_t>(index));
+    const std::vector<std::uint8_t> scan(jpeg.begin() + static_cast<std::ptrdiff_t>(begin), jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+    for (int i = 0; i < extra; ++i)
+        jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(end), scan.begin(), scan.end());
+    return jpeg;
+}
+
+// The JPEG cut right after the header of its first scan: no pixel data.
+std::vector<std::uint8_t> jpegWithoutScanData(std::vector<std::uint8_t> jpeg)
+{
+    const auto first = jpegScans(jpeg).at(0).first;
+    jpeg.resize(first + 2 + ((std::size_t{jpeg[first + 2]} << 8) | jpeg[first + 3]));
+    return jpeg;
+}
+
+// A bitmap with a 40-byte header of `bits` per pixel and `compression`, a
+// full palette up to 8 bits, then `pixels`.
+std::vector<std::uint8_t> bitmap(std::uint32_t width, std::uint32_t height, std::uint16_t bits, std::uint32_t compression,
+                                 const std::vector<std::uint8_t>& pixels)
+{
+    const std::uint32_t paletteBytes = bits <= 8 ? (4u << bits) : 0;
+    std::vector<std::uint8_t> file(54 + paletteBytes, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    putLittleEndian(file, 10, 54 + paletteBytes);
+    putLittleEndian(file, 14, 40);
+    putLittleEndian(file, 18, width);
+    putLittleEndian(file, 22, height);
+    file[26] = 1;
+    file[28] = static_cast<std::uint8_t>(bits);
+    putLittleEndian(file, 30, compression);
+    for (std::uint32_t i = 0; i < paletteBytes / 4; ++i) { // palette entry i is grey i * 16 + 1
+        const auto grey = static_cast<std::uint8_t>(i * 16 + 1);
+        std::fill_n(file.begin() + 54 + i * 4, 3, grey);
+    }
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    return file;
+}
+
+std::vector<std::uint8_t> tgaHeader(std::uint16_t width, std::uint16_t height, std::uint8_t type)
+{
+    std::vector<std::uint8_t> file(18, 0);
+    file[2] = type;
+    file[12] = static_cast<std::uint8_t>(width);
+    file[13] = static_cast<std::uint8_t>(width >> 8);
+    file[14] = static_cast<std::uint8_t>(height);
+    file[15] = static_cast<std::uint8_t>(height >> 8);
+    file[16] = 24;
+    return file;
+}
+
+// A little-endian TIFF of 8-bit RGB in one strip whose byte count claims far
+// more than the 64 bytes of data the file has.
+std::vector<std::uint8_t> tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint16_t compression)
+{
+    const std::uint32_t entries[][4] = {
+        {256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8}, {259, 3, 1, compression}, {262, 3, 1, 2},
+        {273, 4, 1, 200},   {277, 3, 1, 3},      {278, 4, 1, height}, {279, 4, 1, 0x7FFFFFF0u},
+    };
+    std::vector<std::uint8_t> file(8, 0);
+    file[0] = file[1] = 'I';
+    file[2] = 42;
+    file[4] = 8;
+    file.push_back(static_cast<std::uint8_t>(std::size(entries)));
+    file.push_back(0);
+    for (const auto& entry : entries) {
+        const std::size_t at = file.size();
+        file.resize(at + 12, 0);
+        file[at] = static_cast<std::uint8_t>(entry[0]);
+        file[at + 1] = static_cast<std::uint8_t>(entry[0] >> 8);
+        file[at + 2] = static_cast<std::uint8_t>(entry[1]);
+        putLittleEndian(file, at + 4, entry[2]);
+        putLittleEndian(file, at + 8, entry[3]);
+    }
+    file.resize(264, 0x55);
+    return file;
+}
+
+std::vector<std::uint8_t> thinLzwTiff(std::uint32_t height)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("pixmint-thin-" + std::to_string(height) + ".tif");
+    writeTiff(path.string(), 1, static_cast<std::int32_t>(height), patternColor, 5);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+// Rows of an 8-bit run-length bitmap of width 5 as some writers make them:
+// runs rounded up past the end of the row.
+std::vector<std::uint8_t> rle8RowsPastTheEnd()
+{
+    return {8, 1, 0, 0,                    // a run of 8 on a row of 5
+            0, 6, 2, 2, 2, 2, 2, 2, 0, 0,  // an absolute block of 6
+            3, 3, 3, 4, 0, 1};             // 3 + 3: the second run passes the end; end of bitmap
+}
+
+std::vector<std::uint8_t> rle4RowsPastTheEnd()
+{
+    return {4, 0x12, 0, 0,     // a run of 4 alternating nibbles on a row of 3
+            0, 4, 0x34, 0x56,  // an absolute block of 4
+            0, 1};
+}
+
+} // namespace
+
+std::vector<std::uint8_t> jpegClaiming(std::vector<std::uint8_t> jpeg, std::uint16_t width, std::uint16_t height)
+{
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<std::uint8_t>(height);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<std::uint8_t>(width);
+            break;
+        }
+    return jpeg;
+}
+
+std::vector<HostileFile> hostileFiles()
+{
+    using enum PictureStatus;
+    constexpr std::uint32_t OneGiB = 1u << 30;
+    std::vector<HostileFile> files;
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL", "iCCP"})
+        files.push_back({std::string("png ") + type + " chunk claiming 2 GiB", pngWithChunkClaim(type, 2 * OneGiB - 1), 0, damaged});
+    files.push_back({"png tEXt chunk claiming 1 GiB", pngWithChunkClaim("tEXt", OneGiB), 0, damaged});
+    files.push_back({"png 16384 x 8192 without pixel data", pngClaiming(16384, 8192), 0, damaged});
+    files.push_back({"png 20000 x 20000", pngClaiming(20000, 20000), 0, overBudget});
+
+    const auto progressive = writeJpeg(64, 64, patternColor, JpegKind::progressive);
+    files.push_back({"jpeg refinement scan repeated 250 times", repeatScan(progressive, -1, 250), 0, damaged});
+    files.push_back({"jpeg 16384 x 8192 scan bomb", jpegClaiming(repeatScan(progressive, -1, 250), 16384, 8192), 0, damaged});
+    files.push_back({"jpeg 16384 x 8192 header without data", jpegClaiming(writeJpeg(16, 16, patternColor), 16384, 8192), 0, damaged});
+    files.push_back({"jpeg without scan data", jpegWithoutScanData(writeJpeg(64, 64, patternColor)), 0, damaged});
+    const auto scanPerComponent = writeJpegScanPerComponent(256, 256);
+    files.push_back({"jpeg of one scan per component", scanPerComponent, 0, loaded, 256, 256});
+    files.push_back({"jpeg luma scan repeated 60 times", repeatScan(scanPerComponent, 0, 60), 0, damaged});
+
+    files.push_back({"bmp 16384 x 8192 header only", bitmap(16384, 8192, 24, 0, {}), 0, damaged});
+    files.push_back({"bmp rle8 16384 x 8192 of 1 KB line ends", bitmap(16384, 8192, 8, 1, std::vector<std::uint8_t>(1024, 0)), 0, damaged});
+    std::vector<std::uint8_t> skipsOnly(60, 0);
+    skipsOnly.insert(skipsOnly.end(), {0, 1});
+    files.push_back({"bmp rle8 that decodes no pixel", bitmap(64, 8, 8, 1, skipsOnly), 0, damaged});
+    files.push_back({"bmp 20000 x 20000 over budget, 400 MB", bitmap(20000, 20000, 8, 0, {}), 54 + 1024 + 400000000ull, overBudget});
+    files.push_back({"bmp rle8 with runs past the row end", bitmap(5, 3, 8, 1, rle8RowsPastTheEnd()), 0, loaded, 5, 3});
+    files.push_back({"bmp rle4 with runs past the row end", bitmap(3, 2, 4, 2, rle4RowsPastTheEnd()), 0, loaded, 3, 2});
+
+    files.push_back({"tga 16384 x 8192 header only", tgaHeader(16384, 8192, 2), 0, damaged});
+    auto tgaRuns = tgaHeader(16384, 8192, 10);
+    tgaRuns.resize(tgaRuns.size() + 1024, 0xFF);
+    files.push_back({"run-length tga 16384 x 8192 of 1 KB", tgaRuns, 0, damaged});
+    files.push_back({"tga 16384 x 8193 over budget, 400 MB", tgaHeader(16384, 8193, 2), 18 + 16384ull * 8193 * 3, overBudget});
+
+    files.push_back({"tiff 16384 x 8192 without strip data", tiffClaiming(16384, 8192, 1), 0, damaged});
+    files.push_back({"tiff 1 x 2^27 without strip data", tiffClaiming(1, 1u << 27, 1), 0, damaged});
+    files.push_back({"lzw tiff 1 x 2^27 without strip data", tiffClaiming(1, 1u << 27, 5), 0, damaged});
+    files.push_back({"lzw tiff 1 x 2^18", thinLzwTiff(1u << 18), 0, loaded, 1, 1 << 18});
+    return files;
+}
+
+void writeHostileFile(const HostileFile& file, const std::string& path)
+{
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+        if (!out)
+            throw std::runtime_error("cannot write " + path);
+    }
+    if (file.fileSize > file.bytes.size())
+        std::filesystem::resize_file(path, file.fileSize);
+}
