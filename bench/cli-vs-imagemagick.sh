@@ -2,8 +2,11 @@
 # Wall time and peak memory of `pixmint-cli create` against the ImageMagick
 # command a user would otherwise run, on a 4000 x 3000 JPEG and PNG made here.
 # Usage: bench/cli-vs-imagemagick.sh [build folder] [runs]
+# Both make a modern Windows icon: pixmint-cli's `--preset windows` (16, 24,
+# 32, 48, 64 and 256 at 32 bits, the 256 as PNG) against ImageMagick's
+# auto-resize to 256, 128, 64, 48, 32 and 16.
 # Exits 1 when pixmint-cli needs more than 0.15 x ImageMagick's time for the
-# JPEG, 0.3 x for the PNG, or not less peak memory.
+# JPEG, 0.3 x for the PNG, not less peak memory, or writes a bigger file.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 runs=${2:-10}
@@ -51,8 +54,8 @@ peak_memory() {
 status=0
 for format in jpg png; do
   limit=$([ "$format" = jpg ] && echo 0.15 || echo 0.3)
-  pixmint=("$cli" create pixmint.ico --size 128,64,48,32,16 "picture.$format")
-  imagemagick=("$magick" "picture.$format" -define icon:auto-resize=128,64,48,32,16 magick.ico)
+  pixmint=("$cli" create pixmint.ico --preset windows "picture.$format")
+  imagemagick=("$magick" "picture.$format" -define icon:auto-resize=256,128,64,48,32,16 magick.ico)
   hyperfine --style basic --warmup 1 --runs "$runs" --export-json "times-$format.json" \
     -n pixmint-cli "$(printf '%q ' "${pixmint[@]}")" -n imagemagick "$(printf '%q ' "${imagemagick[@]}")" >/dev/null
   read -r pixmint_time magick_time < <(jq -r '[.results[].median] | @tsv' "times-$format.json")
@@ -60,14 +63,17 @@ for format in jpg png; do
   magick_rss=$(peak_memory "${imagemagick[@]}")
   time_ratio=$(awk -v a="$pixmint_time" -v b="$magick_time" 'BEGIN {printf "%.3f", a / b}')
   memory_ratio=$(awk -v a="$pixmint_rss" -v b="$magick_rss" 'BEGIN {printf "%.3f", a / b}')
+  pixmint_bytes=$(stat -c %s pixmint.ico)
+  magick_bytes=$(stat -c %s magick.ico)
   verdict=ok
-  if awk -v r="$time_ratio" -v l="$limit" 'BEGIN {exit !(r > l)}' || [ "$pixmint_rss" -ge "$magick_rss" ]; then
+  if awk -v r="$time_ratio" -v l="$limit" 'BEGIN {exit !(r > l)}' || [ "$pixmint_rss" -ge "$magick_rss" ] ||
+     [ "$pixmint_bytes" -ge "$magick_bytes" ]; then
     verdict=FAILED
     status=1
   fi
-  printf '%s: pixmint-cli %.3f s, %d MiB; ImageMagick %.3f s, %d MiB; time ratio %s (limit %s), memory ratio %s: %s\n' \
-    "${format^^}" "$pixmint_time" $((pixmint_rss / 1024)) "$magick_time" $((magick_rss / 1024)) \
-    "$time_ratio" "$limit" "$memory_ratio" "$verdict"
+  printf '%s: pixmint-cli %.3f s, %d MiB, %d bytes; ImageMagick %.3f s, %d MiB, %d bytes; time ratio %s (limit %s), memory ratio %s: %s\n' \
+    "${format^^}" "$pixmint_time" $((pixmint_rss / 1024)) "$pixmint_bytes" "$magick_time" $((magick_rss / 1024)) \
+    "$magick_bytes" "$time_ratio" "$limit" "$memory_ratio" "$verdict"
 done
 echo "Medians of $runs runs each."
 exit $status

@@ -2,7 +2,6 @@
 
 #include "app/control_refresh.h"
 #include "app/picture_loading.h"
-#include "formats/picture_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,7 +29,7 @@ void handleCommandLine(const std::string& argument)
         acceptLoadedPicture(FailedPicture);
         return;
     }
-    acceptLoadedPicture(loadPictureFile(argument));
+    acceptLoadedPicture(loadWindowPicture(argument));
     makeScaledPicture();
     refreshEntryControls();
 }

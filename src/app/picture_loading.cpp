@@ -45,7 +45,14 @@ PictureHandle requestSourcePicture()
                                              withShortTiffPatterns(localizedText(PictureFilterText)));
     if (path.empty())
         return NoPicture;
-    return loadPictureFile(path);
+    return loadWindowPicture(path);
+}
+
+PictureHandle loadWindowPicture(const std::string& path)
+{
+    const PictureHandle picture = loadPictureFile(path);
+    discardAlpha(picture);
+    return picture;
 }
 
 void acceptLoadedPicture(PictureHandle result)

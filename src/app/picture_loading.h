@@ -3,6 +3,7 @@
 #include "imaging/picture_store.h"
 
 #include <cstdint>
+#include <string>
 
 // Pictures of an icon entry: asking for a picture file, taking the result
 // into the current entry, and the scaled picture made from it.
@@ -10,6 +11,10 @@
 // Asks for a picture file and loads it: the new picture, FailedPicture when
 // the chosen file could not be loaded, NoPicture when the user cancelled.
 PictureHandle requestSourcePicture();
+// Loads a picture file for the window, which uses colours only: any alpha
+// the file has is dropped, so the preview and the icon show the colours as
+// stored and scaling averages them as in an opaque picture.
+PictureHandle loadWindowPicture(const std::string& path);
 // Takes a load result into the current entry: a new picture replaces (and
 // frees) the source picture and sets the size; FailedPicture shows the
 // loading error and changes nothing; NoPicture does nothing.

@@ -98,10 +98,9 @@ void refreshPreview()
     freePicture(preview);
     // Read every time: the user may change the system colours while we run.
     const ColorRef background = frameInteriorColor(PreviewFrame);
+    // The entry's pictures hold colours only (loadWindowPicture drops any
+    // alpha), so the preview shows them as stored, exactly as the icon has them.
     preview = copyPicture(entry.scaledImage);
-    // The icon takes the colours as stored and never reads alpha, so the
-    // preview must not blend them against the window either.
-    discardAlpha(preview);
     if (transparent && isValidPicture(preview)) {
         paintTransparentPixels(preview, entry, background);
     }

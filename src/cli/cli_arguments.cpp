@@ -38,7 +38,7 @@ std::optional<std::vector<std::int32_t>> parseSizes(std::string_view text)
     while (true) {
         const std::size_t comma = text.find(',');
         const std::optional<std::int32_t> size = parseNumber(text.substr(0, comma));
-        if (!size || !isIconSize(*size))
+        if (!size || !isEncodableSize(*size))
             return std::nullopt;
         sizes.push_back(*size);
         if (comma == std::string_view::npos)
@@ -62,6 +62,24 @@ std::optional<ColorRef> parseColor(std::string_view text)
     return makeColorRef(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb));
 }
 
+// Shorthands for the sets of images people ask for most.
+struct Preset {
+    std::string_view name;
+    std::vector<std::int32_t> sizes;
+};
+
+const Preset* findPreset(std::string_view name)
+{
+    static const Preset presets[] = {
+        {"windows", {16, 24, 32, 48, 64, 256}},
+        {"favicon", {16, 32, 48}},
+    };
+    for (const Preset& preset : presets)
+        if (preset.name == name)
+            return &preset;
+    return nullptr;
+}
+
 // Applies one option with its value to the settings in force; an error text
 // when the value is not acceptable.
 std::optional<std::string> applyOption(std::string_view name, std::string_view value, PictureRequest& settings)
@@ -70,18 +88,28 @@ std::optional<std::string> applyOption(std::string_view name, std::string_view v
     if (name == "--size") {
         const auto sizes = parseSizes(value);
         if (!sizes)
-            return "bad size " + quoted + ": sizes are 16, 24, 32, 48, 64 or 128, separated by commas, or auto";
+            return "bad size " + quoted + ": sizes are whole numbers from 1 to 256, separated by commas, or auto";
         settings.sizes = *sizes;
     } else if (name == "--depth") {
         const auto depth = parseNumber(value);
-        if (!depth || !isIconDepth(*depth))
-            return "bad depth " + quoted + ": depths are 1, 4, 8 or 24";
+        if (!depth || !isEncodableDepth(*depth))
+            return "bad depth " + quoted + ": depths are 1, 4, 8, 24 or 32";
         settings.depth = *depth;
+    } else if (name == "--preset") {
+        const Preset* preset = findPreset(value);
+        if (preset == nullptr)
+            return "unknown preset " + quoted + ": presets are windows and favicon";
+        settings.sizes = preset->sizes;
+        settings.depth = 32;
+    } else if (name == "--transparent" && value == "alpha") {
+        settings.transparencyOn = false;
+        settings.maskFromAlpha = true;
     } else if (name == "--transparent") {
         const auto color = parseColor(value);
         if (!color)
-            return "bad colour " + quoted + ": give it as RRGGBB or #RRGGBB in hexadecimal";
+            return "bad colour " + quoted + ": give it as RRGGBB or #RRGGBB in hexadecimal, or alpha";
         settings.transparencyOn = true;
+        settings.maskFromAlpha = false;
         settings.transparentColor = *color;
     } else {
         const auto tolerance = parseNumber(value);
@@ -130,6 +158,9 @@ CliPlan parseCreate(const Arguments& split)
     for (std::size_t i = 2; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (!split.isOption(i)) {
+            if (settings.storage == StorageChoice::png && settings.depth != 32)
+                return refuse("--png stores 32-bit images only, but " + std::string(argument) + " gets depth " +
+                              std::to_string(settings.depth) + "; add --depth 32 or use --bmp");
             settings.path = argument;
             plan.pictures.push_back(settings);
             optionsSinceLastPicture = false;
@@ -138,11 +169,17 @@ CliPlan parseCreate(const Arguments& split)
         optionsSinceLastPicture = true;
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
-        if (name == "--opaque" && equals == std::string_view::npos) {
-            settings.transparencyOn = false;
+        if (equals == std::string_view::npos && (name == "--opaque" || name == "--png" || name == "--bmp")) {
+            if (name == "--opaque") {
+                settings.transparencyOn = false;
+                settings.maskFromAlpha = false;
+            } else {
+                settings.storage = name == "--png" ? StorageChoice::png : StorageChoice::bitmap;
+            }
             continue;
         }
-        if (name != "--size" && name != "--depth" && name != "--transparent" && name != "--tolerance")
+        if (name != "--size" && name != "--depth" && name != "--preset" && name != "--transparent" &&
+            name != "--tolerance")
             return refuse("unknown option '" + std::string(argument) + "'");
         std::string_view value;
         if (equals != std::string_view::npos) {
@@ -196,6 +233,15 @@ CliPlan parseCliArguments(const std::vector<std::string>& arguments)
             return refuse("info takes exactly one icon file");
         plan.command = CliCommand::info;
         plan.iconPath = split.words[1];
+        return plan;
+    }
+    if (split.words[0] == "extract" && split.operandsFrom > 0) {
+        const std::size_t count = split.words.size();
+        if (count < 2 || count > 3 || split.isOption(1) || split.isOption(count - 1))
+            return refuse("extract takes one icon file and, if wanted, the folder for its pictures");
+        plan.command = CliCommand::extract;
+        plan.iconPath = split.words[1];
+        plan.folderPath = count == 3 ? split.words[2] : std::string();
         return plan;
     }
     return refuse("unknown command '" + split.words[0] + "'");

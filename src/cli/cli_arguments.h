@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// How `create` stores 32-bit images: PNG for 256 x 256 and bitmaps for the
+// rest unless told otherwise.
+enum class StorageChoice { automatic, png, bitmap };
+
 // What `create` does with one picture: one icon image per size, all with the
 // same depth and transparency settings.
 struct PictureRequest {
@@ -15,14 +19,17 @@ struct PictureRequest {
     bool transparencyOn = false;
     ColorRef transparentColor = 0;
     std::int32_t tolerance = 0;
+    bool maskFromAlpha = false; // --transparent alpha
+    StorageChoice storage = StorageChoice::automatic;
 };
 
-enum class CliCommand { help, version, create, info, usageError };
+enum class CliCommand { help, version, create, info, extract, usageError };
 
 // The whole command line, checked, before any file is touched.
 struct CliPlan {
     CliCommand command = CliCommand::usageError;
-    std::string iconPath; // the icon written by create or read by info
+    std::string iconPath;   // the icon written by create or read by info and extract
+    std::string folderPath; // where extract writes its pictures; empty: the current folder
     std::vector<PictureRequest> pictures;
     std::string usageError; // why the command line was refused
 };

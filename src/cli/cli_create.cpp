@@ -32,15 +32,43 @@ std::string describeFailure(PictureStatus status)
     return "unreadable";
 }
 
-void freeScaledPictures(const std::vector<IconEntry>& icon)
+void freeScaledPictures(const std::vector<IconImage>& icon)
 {
-    for (const IconEntry& entry : icon)
-        freePicture(entry.scaledImage);
+    for (const IconImage& image : icon)
+        freePicture(image.entry.scaledImage);
+}
+
+// Only 32-bit images and masks from alpha use the picture's alpha; every
+// other image is made from the colours alone, exactly as the window does.
+bool usesAlpha(const PictureRequest& request) { return request.depth == 32 || request.maskFromAlpha; }
+
+ImageStorage storageFor(const PictureRequest& request, std::int32_t size)
+{
+    switch (request.storage) {
+    case StorageChoice::png:
+        return ImageStorage::png;
+    case StorageChoice::bitmap:
+        return ImageStorage::bitmap;
+    case StorageChoice::automatic:
+        break;
+    }
+    return request.depth == 32 && size == 256 ? ImageStorage::png : ImageStorage::bitmap;
+}
+
+// A mask from alpha writes its transparent pixels black; making them black
+// first keeps their hidden colours out of the colour count and the table.
+void blackenTransparentPixels(PictureHandle scaled)
+{
+    const std::int32_t size = pictureWidth(scaled);
+    for (std::int32_t y = 0; y < size; ++y)
+        for (std::int32_t x = 0; x < size; ++x)
+            if (readAlpha(scaled, x, y) < OpaqueAlphaThreshold)
+                setPixel(scaled, x, y, 0);
 }
 
 // Appends one entry per size for the picture at `source`; false when a
 // scaled copy cannot be made.
-bool appendEntries(PictureHandle source, const PictureRequest& request, std::vector<IconEntry>& icon, std::ostream& errors)
+bool appendEntries(PictureHandle source, const PictureRequest& request, std::vector<IconImage>& icon, std::ostream& errors)
 {
     std::vector<std::int32_t> sizes = request.sizes;
     if (sizes.empty())
@@ -51,14 +79,17 @@ bool appendEntries(PictureHandle source, const PictureRequest& request, std::vec
             errors << "Image could not be scaled to " << size << " pixels: " << request.path << '\n';
             return false;
         }
+        if (request.maskFromAlpha && request.depth != 32)
+            blackenTransparentPixels(scaled);
         const std::int32_t depth = raisedDepth(request.depth, requiredDepthOf(scaled, size));
         if (depth != request.depth)
             errors << "Depth raised from " << request.depth << " to " << depth << " bits: the " << size << "x" << size
                    << " image of " << request.path << " has too many colours.\n";
         // The writer reads only the scaled picture; the source is freed once
         // all its sizes are made, so big pictures do not pile up.
-        icon.push_back(IconEntry{NoPicture, scaled, size, depth, request.transparencyOn ? 1 : 0,
-                                 static_cast<std::int32_t>(request.transparentColor), request.tolerance});
+        const IconEntry entry{NoPicture, scaled, size, depth, request.transparencyOn ? 1 : 0,
+                              static_cast<std::int32_t>(request.transparentColor), request.tolerance};
+        icon.push_back(IconImage{entry, storageFor(request, size), request.maskFromAlpha});
     }
     return true;
 }
@@ -67,7 +98,7 @@ bool appendEntries(PictureHandle source, const PictureRequest& request, std::vec
 
 int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pictures, std::ostream& errors)
 {
-    std::vector<IconEntry> icon;
+    std::vector<IconImage> icon;
     for (const PictureRequest& request : pictures) {
         const PictureLoad load = loadPictureFileWithStatus(request.path);
         const PictureHandle source = load.picture;
@@ -76,6 +107,8 @@ int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pi
             freeScaledPictures(icon);
             return ExitFailure;
         }
+        if (!usesAlpha(request))
+            discardAlpha(source);
         const bool made = appendEntries(source, request, icon, errors);
         freePicture(source);
         if (!made) {
@@ -83,7 +116,7 @@ int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pi
             return ExitFailure;
         }
     }
-    const std::vector<std::uint8_t> bytes = encodeIcon(icon);
+    const std::vector<std::uint8_t> bytes = encodeIconImages(icon);
     freeScaledPictures(icon);
     if (bytes.empty() || !replaceFileAtomically(iconPath, bytes)) {
         errors << "Icon could not be written: " << iconPath << '\n';

@@ -1,32 +1,13 @@
 #include "cli/cli_info.h"
 
 #include "cli/exit_status.h"
+#include "cli/icon_file_bytes.h"
 #include "icofile/ico_listing.h"
-#include "platform/file_reading.h"
 
 #include <iomanip>
 #include <ostream>
 
 namespace {
-
-// Far beyond any real icon (255 images of 256 x 256 at 32 bits take 70 MB),
-// yet small enough to hold in memory.
-constexpr std::uint64_t maximumIconBytes = std::uint64_t{256} << 20;
-
-std::string describeFailure(const std::string& path, ReadFailure failure)
-{
-    switch (failure) {
-    case ReadFailure::notRegularFile:
-        return path + " is not a regular file.";
-    case ReadFailure::tooLarge:
-        return path + " is too large for an icon file.";
-    case ReadFailure::unreadable:
-    case ReadFailure::refused:
-    case ReadFailure::none:
-        break;
-    }
-    return "File could not be read: " + path;
-}
 
 std::string describeFailure(const std::string& path, const IcoInspection& inspection)
 {
@@ -50,15 +31,26 @@ std::string describeFailure(const std::string& path, const IcoInspection& inspec
     return path + " could not be inspected.";
 }
 
+// The names of the PNG colour types, https://www.w3.org/TR/png/#6Colour-values
+std::string pngColorTypeName(std::int32_t colorType)
+{
+    switch (colorType) {
+    case 0: return "grey";
+    case 2: return "RGB";
+    case 3: return "palette";
+    case 4: return "grey+alpha";
+    case 6: return "RGBA";
+    default: return "colour type " + std::to_string(colorType);
+    }
+}
+
 } // namespace
 
 int runInfo(const std::string& path, std::ostream& out, std::ostream& errors)
 {
-    const FileContents file = readRegularFile(path, maximumIconBytes);
-    if (file.failure != ReadFailure::none) {
-        errors << describeFailure(path, file.failure) << '\n';
+    const FileContents file = readIconFile(path, errors);
+    if (file.failure != ReadFailure::none)
         return ExitFailure;
-    }
     const IcoInspection inspection = inspectIcon(file.bytes);
     if (inspection.error != IcoInspectError::none) {
         errors << describeFailure(path, inspection) << '\n';
@@ -73,10 +65,13 @@ int runInfo(const std::string& path, std::ostream& out, std::ostream& errors)
             << facts.bitsPerPixel << std::setw(9) << facts.colorCount << std::setw(9) << facts.byteCount << std::setw(10)
             << facts.offset << "  ";
         if (facts.storedAsPng)
-            out << "PNG, no mask";
+            out << "PNG " << facts.imageWidth << "x" << facts.imageHeight << ", " << facts.imageBits << "-bit "
+                << pngColorTypeName(facts.pngColorType) << ", no mask";
         else
             out << facts.maskedPixels;
         out << '\n';
     }
+    for (const std::string& warning : inspectionWarnings(inspection))
+        out << "warning: " << warning << '\n';
     return ExitSuccess;
 }

@@ -1,5 +1,6 @@
 #include "cli/cli_arguments.h"
 #include "cli/cli_create.h"
+#include "cli/cli_extract.h"
 #include "cli/cli_info.h"
 #include "cli/exit_status.h"
 #include "formats/picture_files.h"
@@ -13,19 +14,31 @@ namespace {
 constexpr const char* usageText = R"(Usage:
   pixmint-cli create OUTPUT.ico [OPTIONS] PICTURE [[OPTIONS] PICTURE ...]
   pixmint-cli info ICON.ico
+  pixmint-cli extract ICON.ico [FOLDER]
   pixmint-cli --help | --version
 
 create writes one icon image per picture and size, in the order given.
 Options apply to the picture that follows them and stay in force for the
 pictures after it until changed:
-  --size N[,N...]     edge lengths 16, 24, 32, 48, 64 or 128; a list makes one
-                      image per size. Default (or "auto"): a square picture of
-                      one of those edges keeps it, anything else becomes 32.
-  --depth N           bits per pixel: 1, 4, 8 or 24 (default 24). A depth too
-                      small for the picture's colours is raised, with a notice.
+  --size N[,N...]     edge lengths from 1 to 256; a list makes one image per
+                      size. Default (or "auto"): a square picture of 16, 24,
+                      32, 48, 64 or 128 pixels keeps its edge, anything else
+                      becomes 32.
+  --depth N           bits per pixel: 1, 4, 8, 24 or 32 (default 24). 32 bits
+                      keep the picture's alpha for smooth edges. A depth 1-24
+                      too small for the picture's colours is raised, with a
+                      notice.
+  --preset NAME       windows: sizes 16, 24, 32, 48, 64, 256 at 32 bits;
+                      favicon: sizes 16, 32, 48 at 32 bits
+  --png               store the following 32-bit images as PNG
+  --bmp               store the following 32-bit images as bitmaps
+                      (default: PNG for 256 x 256 at 32 bits, bitmaps for the
+                      rest; 1-24 bit images are always bitmaps)
   --transparent RRGGBB
                       pixels of this colour (also #RRGGBB) become transparent
-  --opaque            no transparent colour (default)
+  --transparent alpha pixels whose alpha is below half become transparent:
+                      the shape of a transparent picture in a 1-24 bit image
+  --opaque            no transparent colour, no mask from alpha (default)
   --tolerance P       how far, in percent 0-100, a colour may be from the
                       transparent one and still count as it (default 0)
   --                  ends the options: what follows are file names, even
@@ -33,8 +46,23 @@ pictures after it until changed:
 Pictures may be Windows bitmap, JPEG, PNG, TGA or TIFF files. The output is
 replaced only once the whole icon has been written.
 
-info lists every image of an icon file with its directory fields and the
-number of pixels its mask makes transparent.
+Examples:
+  pixmint-cli create app.ico --preset windows logo.png
+                      an application icon from a logo with alpha
+  pixmint-cli create favicon.ico --preset favicon logo.png
+                      a favicon for a web site
+  pixmint-cli create classic.ico --size 16,32,48 --depth 8 --transparent alpha logo.png
+                      a classic 8-bit icon whose mask follows the logo's shape
+  pixmint-cli create key.ico --size 32 --transparent ff00ff photo.bmp
+                      magenta pixels become transparent
+
+info lists every image of an icon file with its directory fields, the number
+of pixels its mask makes transparent, for PNG images their size, bit depth
+and colour type, and then a warning for every field that disagrees with its
+image.
+
+extract writes every image of an icon file as an RGBA PNG file named
+ICON-INDEX-WIDTHxHEIGHT.png into FOLDER (default: the current folder).
 
 Exit status: 0 done, 1 a picture, the icon or the output file failed (a
 picture that fails says why), 2 the command line was refused.
@@ -55,6 +83,8 @@ int main(int argc, char* argv[])
         return ExitSuccess;
     case CliCommand::info:
         return runInfo(plan.iconPath, std::cout, std::cerr);
+    case CliCommand::extract:
+        return runExtract(plan.iconPath, plan.folderPath, std::cout, std::cerr);
     case CliCommand::create:
         registerPictureDecoders();
         return runCreate(plan.iconPath, plan.pictures, std::cerr);

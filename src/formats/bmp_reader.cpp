@@ -23,7 +23,7 @@ struct BitmapHeader {
     std::uint32_t headerSize = 0;
     std::uint32_t compression = BiRgb;
     std::uint32_t colorsUsed = 0;
-    std::array<std::uint32_t, 3> masks{};
+    std::array<std::uint32_t, 4> masks{}; // red, green, blue, alpha
 };
 
 bool isInfoHeaderSize(std::uint32_t size)
@@ -52,11 +52,13 @@ bool readHeader(ByteReader& reader, BitmapHeader& header)
         reader.skip(12); // image size, resolution
         header.colorsUsed = reader.u32();
         reader.u32(); // important colours
-        // From 52 bytes on, the masks are part of the header; a 40-byte
-        // header with bit fields has them right after it.
+        // From 52 bytes on, the colour masks are part of the header, from 56
+        // bytes on (the V4 and V5 headers too) the alpha mask as well; a
+        // 40-byte header with bit fields has them right after it.
+        const bool alphaMaskGiven = header.headerSize >= 56 || header.compression == BiAlphaBitfields;
         if (header.headerSize >= 52 || header.compression == BiBitfields || header.compression == BiAlphaBitfields)
-            for (std::uint32_t& mask : header.masks)
-                mask = reader.u32();
+            for (std::size_t channel = 0; channel < (alphaMaskGiven ? 4u : 3u); ++channel)
+                header.masks[channel] = reader.u32();
     } else {
         return false;
     }
@@ -83,7 +85,9 @@ bool prepareLayout(BitmapHeader& header)
     case BiAlphaBitfields:
         if (layout.bitCount != 16 && layout.bitCount != 32)
             return false;
-        for (std::size_t channel = 0; channel < 3; ++channel)
+        // Only bit-field pixels carry alpha: with plain RGB the fourth byte
+        // of a 32-bit pixel is unused.
+        for (std::size_t channel = 0; channel < 4; ++channel)
             if (!makeChannelMask(header.masks[channel], layout.bitCount, layout.masks[channel]))
                 return false;
         return true;
@@ -214,7 +218,7 @@ PictureStatus decodeBmp(std::span<const std::uint8_t> file, PictureRaster& pictu
     if (headerStatus != PictureStatus::loaded)
         return headerStatus;
     if (!readPalette(reader, header) || !reader.seek(header.pixelOffset) ||
-        !picture.allocate(header.layout.width, header.layout.height, false))
+        !picture.allocate(header.layout.width, header.layout.height, header.layout.hasAlpha()))
         return PictureStatus::damaged;
     const auto pixels = file.subspan(reader.position());
     const bool decoded = isRunLength(header) ? decodeRle(pixels, header.layout, header.compression == BiRle4, picture)

@@ -46,7 +46,7 @@ std::uint64_t dibPixelBytes(const DibLayout& layout)
 
 namespace {
 
-void decodeRow(const std::uint8_t* row, const DibLayout& layout, std::uint8_t* out)
+void decodeRow(const std::uint8_t* row, const DibLayout& layout, std::uint8_t* out, std::uint8_t* alpha)
 {
     const std::int32_t width = layout.width;
     auto putIndex = [&](std::int32_t x, std::uint8_t index) {
@@ -59,6 +59,8 @@ void decodeRow(const std::uint8_t* row, const DibLayout& layout, std::uint8_t* o
         out[x * 3] = extractChannel(pixel, layout.masks[0]);
         out[x * 3 + 1] = extractChannel(pixel, layout.masks[1]);
         out[x * 3 + 2] = extractChannel(pixel, layout.masks[2]);
+        if (alpha != nullptr)
+            alpha[x] = extractChannel(pixel, layout.masks[3]);
     };
     switch (layout.bitCount) {
     case 1:
@@ -105,7 +107,10 @@ bool decodeDibRows(std::span<const std::uint8_t> pixels, const DibLayout& layout
         return false;
     for (std::int32_t stored = 0; stored < layout.height; ++stored) {
         const std::int32_t y = layout.topDown ? stored : layout.height - 1 - stored;
-        decodeRow(pixels.data() + stride * static_cast<std::uint64_t>(stored), layout, raster.pixel(0, y));
+        std::uint8_t* alpha = layout.hasAlpha() && !raster.alpha.empty()
+                                  ? raster.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width)
+                                  : nullptr;
+        decodeRow(pixels.data() + stride * static_cast<std::uint64_t>(stored), layout, raster.pixel(0, y), alpha);
     }
     return true;
 }

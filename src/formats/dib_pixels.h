@@ -32,7 +32,9 @@ struct DibLayout {
     // R, G, B per entry. Entries the file does not define stay black, so any
     // index a file holds is in range.
     std::array<std::array<std::uint8_t, 3>, 256> palette{};
-    std::array<ChannelMask, 3> masks{}; // red, green, blue; for 16 and 32 bits
+    std::array<ChannelMask, 4> masks{}; // red, green, blue, alpha; for 16 and 32 bits
+
+    bool hasAlpha() const { return masks[3].bits != 0; }
 };
 
 // Bytes per stored row, 0 for an unknown bit count.
@@ -40,8 +42,9 @@ std::uint64_t dibRowStride(std::int32_t width, std::int32_t bitCount);
 // Bytes the rows need: full strides, except that the last row's padding may
 // be missing.
 std::uint64_t dibPixelBytes(const DibLayout& layout);
-// Decodes the rows into `raster` (already allocated at the layout's size);
-// false when `pixels` is shorter than the rows need.
+// Decodes the rows into `raster` (already allocated at the layout's size,
+// with alpha when the layout has an alpha mask); false when `pixels` is
+// shorter than the rows need.
 bool decodeDibRows(std::span<const std::uint8_t> pixels, const DibLayout& layout, PictureRaster& raster);
 
 // The masks a 16-bit (5-5-5) or 32-bit (8-8-8, top byte unused) pixel has

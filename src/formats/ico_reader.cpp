@@ -30,8 +30,9 @@ bool findFirstImage(std::span<const std::uint8_t> file, std::span<const std::uin
     return whole.ok();
 }
 
-// Transparency from the AND mask (bit 1 = transparent) and, for 32-bit
-// images whose alpha bytes are in use, from those bytes as well.
+// Transparency from the AND mask (bit 1 = transparent) or, for 32-bit
+// images whose alpha bytes are in use, from those bytes alone: there the
+// mask is only a fallback for readers that ignore alpha.
 void applyTransparency(std::span<const std::uint8_t> xorRows, std::span<const std::uint8_t> maskRows,
                        const DibLayout& layout, PictureRaster& raster)
 {
@@ -46,7 +47,7 @@ void applyTransparency(std::span<const std::uint8_t> xorRows, std::span<const st
         for (std::int32_t x = 0; x < layout.width; ++x) {
             const std::uint8_t maskByte = maskRows[maskStride * static_cast<std::uint64_t>(stored) + static_cast<std::uint64_t>(x / 8)];
             std::uint8_t alpha = ((maskByte >> (7 - x % 8)) & 1) != 0 ? 0 : 255;
-            if (alphaInUse && alpha != 0)
+            if (alphaInUse)
                 alpha = xorRows[xorStride * static_cast<std::uint64_t>(stored) + static_cast<std::uint64_t>(x) * 4 + 3];
             raster.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) + static_cast<std::size_t>(x)] = alpha;
         }
@@ -95,8 +96,15 @@ bool decodeIconImage(std::span<const std::uint8_t> bytes, PictureRaster& raster)
 PictureHandle readIconPicture(std::span<const std::uint8_t> iconFile)
 {
     std::span<const std::uint8_t> image;
+    if (!findFirstImage(iconFile, image))
+        return NoPicture;
+    return readIconBitmap(image);
+}
+
+PictureHandle readIconBitmap(std::span<const std::uint8_t> image)
+{
     PictureRaster raster;
-    if (!findFirstImage(iconFile, image) || !decodeIconImage(image, raster))
+    if (!decodeIconImage(image, raster))
         return NoPicture;
     return adoptPicture(std::move(raster));
 }

@@ -32,3 +32,6 @@ PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file);
 // alpha; NoPicture when it cannot be read. Icon files are never taken by the
 // loaders above.
 PictureHandle readIconPicture(std::span<const std::uint8_t> iconFile);
+// One bitmap image of an icon file (from its BITMAPINFOHEADER on), with its
+// mask and any alpha as alpha; NoPicture when it cannot be read.
+PictureHandle readIconBitmap(std::span<const std::uint8_t> image);

@@ -59,10 +59,9 @@ std::uint64_t storedPixelDataBytes(const MemoryInput& input)
 void failPng(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void ignoreWarning(png_structp, png_const_charp) {}
 
-// Splits rows of R, G, B, A into the raster's colours and, when the file's
-// colour type has alpha, its alpha. A palette or key colour made transparent
-// by a tRNS chunk still comes out as 4 channels here, and that alpha is
-// dropped.
+// Splits rows of R, G, B, A into the raster's colours and, when the file has
+// alpha (an alpha channel, or a tRNS chunk that makes palette entries or a
+// key colour transparent), its alpha.
 void splitRow(const png_byte* row, std::int32_t y, bool keepAlpha, PictureRaster* picture)
 {
     std::uint8_t* rgb = picture->pixel(0, y);
@@ -106,14 +105,15 @@ bool decodePngRows(MemoryInput* input, PictureRaster* picture)
     const std::uint64_t filteredBytes = std::uint64_t{height} * (png_get_rowbytes(png, info) + 1);
     if (storedPixelDataBytes(*input) < filteredBytes / DeflateBestRatio)
         png_error(png, "too little pixel data for the picture's size");
+    const bool keepAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_set_palette_to_rgb(png);
+    png_set_tRNS_to_alpha(png);
     png_set_expand_gray_1_2_4_to_8(png);
     png_set_gray_to_rgb(png);
     png_set_strip_16(png);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const int channels = png_get_channels(png, info);
-    const bool keepAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
     if ((channels != 3 && channels != 4) ||
         !picture->allocate(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), keepAlpha))
         png_error(png, "cannot hold the picture");

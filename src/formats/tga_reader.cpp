@@ -14,6 +14,7 @@ constexpr std::uint8_t UncompressedTrueColor = 2;
 constexpr std::uint8_t RunLengthTrueColor = 10;
 constexpr std::uint8_t TopToBottomBit = 0x20;
 constexpr std::uint8_t RightToLeftBit = 0x10;
+constexpr std::uint8_t AlphaBitsMask = 0x0F; // attribute bits per pixel: 8 for a 32-bit picture with alpha
 
 struct TgaHeader {
     std::uint8_t idLength = 0;
@@ -49,9 +50,15 @@ bool readHeader(ByteReader& reader, TgaHeader& header)
     return reader.ok() && (header.pixelBits == 16 || header.pixelBits == 24 || header.pixelBits == 32);
 }
 
+// A 32-bit picture whose header declares attribute bits carries alpha in
+// its fourth byte; without them that byte is unused and often garbage.
+bool hasAlpha(const TgaHeader& header) { return header.pixelBits == 32 && (header.descriptor & AlphaBitsMask) != 0; }
+
 // Pixels are stored B, G, R (and A), or for 16 bits as A1 R5 G5 B5.
-void storePixel(const std::uint8_t* stored, std::int32_t bytesPerPixel, std::uint8_t* rgb)
+void storePixel(const std::uint8_t* stored, std::int32_t bytesPerPixel, std::uint8_t* rgb, std::uint8_t* alpha)
 {
+    if (alpha != nullptr)
+        *alpha = stored[3];
     if (bytesPerPixel == 2) {
         const unsigned value = stored[0] | (stored[1] << 8);
         rgb[0] = static_cast<std::uint8_t>(((value >> 10) & 0x1F) << 3);
@@ -71,12 +78,14 @@ bool decodePixels(ByteReader& reader, const TgaHeader& header, PictureRaster& pi
     const std::int32_t bytesPerPixel = header.pixelBits / 8;
     const std::size_t count = picture.pixelCount();
     std::uint8_t* out = picture.rgb.data();
+    std::uint8_t* alphaOut = picture.alpha.empty() ? nullptr : picture.alpha.data();
+    auto alphaAt = [alphaOut](std::size_t i) { return alphaOut == nullptr ? nullptr : alphaOut + i; };
     if (header.imageType == UncompressedTrueColor) {
         const auto pixels = reader.take(count * static_cast<std::size_t>(bytesPerPixel));
         if (pixels.empty())
             return false;
         for (std::size_t i = 0; i < count; ++i)
-            storePixel(pixels.data() + i * static_cast<std::size_t>(bytesPerPixel), bytesPerPixel, out + i * 3);
+            storePixel(pixels.data() + i * static_cast<std::size_t>(bytesPerPixel), bytesPerPixel, out + i * 3, alphaAt(i));
         return true;
     }
     std::size_t done = 0;
@@ -90,7 +99,8 @@ bool decodePixels(ByteReader& reader, const TgaHeader& header, PictureRaster& pi
         if (values.empty())
             return false;
         for (std::size_t i = 0; i < length; ++i, ++done)
-            storePixel(values.data() + (repeated ? 0 : i * static_cast<std::size_t>(bytesPerPixel)), bytesPerPixel, out + done * 3);
+            storePixel(values.data() + (repeated ? 0 : i * static_cast<std::size_t>(bytesPerPixel)), bytesPerPixel,
+                       out + done * 3, alphaAt(done));
     }
     return true;
 }
@@ -104,6 +114,23 @@ std::uint64_t smallestPixelData(const TgaHeader& header)
     if (header.imageType == UncompressedTrueColor)
         return count * bytesPerPixel;
     return (count + 127) / 128 * (1 + bytesPerPixel);
+}
+
+// Puts one plane of `channels` bytes per pixel from file order into the
+// raster's top-down, left-to-right order.
+void orientPlane(const TgaHeader& header, std::int32_t width, std::int32_t height, std::size_t channels, std::uint8_t* plane)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
+    auto at = [&](std::int32_t x, std::int32_t y) {
+        return plane + static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x) * channels;
+    };
+    if ((header.descriptor & TopToBottomBit) == 0)
+        for (std::int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(at(0, top), at(0, top) + rowBytes, at(0, bottom));
+    if ((header.descriptor & RightToLeftBit) != 0)
+        for (std::int32_t y = 0; y < height; ++y)
+            for (std::int32_t left = 0, right = width - 1; left < right; ++left, --right)
+                std::swap_ranges(at(left, y), at(left, y) + channels, at(right, y));
 }
 
 // Reads and judges the header: the picture must fit the pixel budget, and a
@@ -121,14 +148,9 @@ PictureStatus readCheckedHeader(ByteReader& reader, std::uint64_t fileSize, TgaH
 
 void orient(const TgaHeader& header, PictureRaster& picture)
 {
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
-    if ((header.descriptor & TopToBottomBit) == 0)
-        for (std::int32_t top = 0, bottom = picture.height - 1; top < bottom; ++top, --bottom)
-            std::swap_ranges(picture.pixel(0, top), picture.pixel(0, top) + rowBytes, picture.pixel(0, bottom));
-    if ((header.descriptor & RightToLeftBit) != 0)
-        for (std::int32_t y = 0; y < picture.height; ++y)
-            for (std::int32_t left = 0, right = picture.width - 1; left < right; ++left, --right)
-                std::swap_ranges(picture.pixel(left, y), picture.pixel(left, y) + 3, picture.pixel(right, y));
+    orientPlane(header, picture.width, picture.height, 3, picture.rgb.data());
+    if (!picture.alpha.empty())
+        orientPlane(header, picture.width, picture.height, 1, picture.alpha.data());
 }
 
 } // namespace
@@ -152,7 +174,7 @@ PictureStatus decodeTga(std::span<const std::uint8_t> file, PictureRaster& pictu
     const PictureStatus headerStatus = readCheckedHeader(reader, file.size(), header);
     if (headerStatus != PictureStatus::loaded)
         return headerStatus;
-    if (!reader.seek(header.pixelStart) || !picture.allocate(header.width, header.height, false) ||
+    if (!reader.seek(header.pixelStart) || !picture.allocate(header.width, header.height, hasAlpha(header)) ||
         !decodePixels(reader, header, picture)) {
         picture = PictureRaster{};
         return PictureStatus::damaged;

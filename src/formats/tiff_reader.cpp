@@ -119,6 +119,16 @@ TIFF* openTiff(MemoryFile& file)
     return tiff;
 }
 
+// Undoes the premultiplication that libtiff's RGBA reader applies to every
+// alpha sample (it premultiplies unassociated alpha itself and passes
+// associated alpha through), so colours come out as they look.
+std::uint8_t unpremultiplied(std::uint32_t color, std::uint32_t alpha)
+{
+    if (alpha == 0 || alpha == 255)
+        return static_cast<std::uint8_t>(alpha == 0 ? 0 : color);
+    return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (color * 255 + alpha / 2) / alpha));
+}
+
 // libtiff fills 32-bit ABGR values; the raster keeps R, G, B and alpha
 // apart. The colours are packed down in place, so no second full-size
 // buffer is needed.
@@ -133,10 +143,11 @@ bool splitRgba(PictureRaster& picture)
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t value = 0;
         std::memcpy(&value, picture.rgb.data() + i * 4, 4);
-        picture.rgb[i * 3] = static_cast<std::uint8_t>(TIFFGetR(value));
-        picture.rgb[i * 3 + 1] = static_cast<std::uint8_t>(TIFFGetG(value));
-        picture.rgb[i * 3 + 2] = static_cast<std::uint8_t>(TIFFGetB(value));
-        picture.alpha[i] = static_cast<std::uint8_t>(TIFFGetA(value));
+        const std::uint32_t alpha = TIFFGetA(value);
+        picture.rgb[i * 3] = unpremultiplied(TIFFGetR(value), alpha);
+        picture.rgb[i * 3 + 1] = unpremultiplied(TIFFGetG(value), alpha);
+        picture.rgb[i * 3 + 2] = unpremultiplied(TIFFGetB(value), alpha);
+        picture.alpha[i] = static_cast<std::uint8_t>(alpha);
     }
     picture.rgb.resize(count * 3);
     return true;

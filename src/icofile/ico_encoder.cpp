@@ -3,15 +3,21 @@
 #include "icofile/ico_layout.h"
 #include "icofile/indexed_image.h"
 #include "icofile/little_endian.h"
+#include "icofile/png_writer.h"
+#include "icofile/rgba_rows.h"
 #include "imaging/picture_pixels.h"
 #include "icofile/row_packing.h"
 #include "icofile/transparency.h"
 
+#include <algorithm>
+
 namespace {
 
-bool canEncode(const IconEntry& entry)
+bool canEncode(const IconImage& image)
 {
-    return isIconSize(entry.size) && isIconDepth(entry.depth) &&
+    const IconEntry& entry = image.entry;
+    return isEncodableSize(entry.size) && isEncodableDepth(entry.depth) &&
+           (image.storage == ImageStorage::bitmap || entry.depth == 32) &&
            picturePixels(entry.scaledImage, entry.size).rgb != nullptr;
 }
 
@@ -24,25 +30,23 @@ void appendHeader(std::vector<std::uint8_t>& out, std::size_t imageCount)
 
 std::uint32_t directoryColorCount(std::int32_t depth)
 {
-    // The field only holds counts below 256; 8 and 24 bits write 0.
+    // The field only holds counts below 256; 8, 24 and 32 bits write 0.
     return depth < 8 ? 1u << depth : 0u;
 }
 
-void appendDirectory(std::vector<std::uint8_t>& out, std::span<const IconEntry> icon)
+// ICONDIRENTRY; an edge of 256 does not fit its byte and is written as 0.
+void appendDirectoryEntry(std::vector<std::uint8_t>& out, const IconEntry& entry, std::uint32_t imageBytes,
+                          std::uint32_t imageOffset)
 {
-    auto imageOffset = static_cast<std::uint32_t>(IconHeaderBytes + DirectoryEntryBytes * icon.size());
-    for (const IconEntry& entry : icon) {
-        const auto imageBytes = static_cast<std::uint32_t>(imageLayout(entry.size, entry.depth).imageBytes);
-        appendByte(out, static_cast<std::uint32_t>(entry.size)); // width
-        appendByte(out, static_cast<std::uint32_t>(entry.size)); // height of the picture, not of XOR + AND
-        appendByte(out, directoryColorCount(entry.depth));
-        appendByte(out, 0); // reserved
-        appendWord(out, 1); // colour planes
-        appendWord(out, static_cast<std::uint32_t>(entry.depth));
-        appendLong(out, imageBytes);
-        appendLong(out, imageOffset);
-        imageOffset += imageBytes;
-    }
+    const std::uint32_t edge = entry.size == 256 ? 0u : static_cast<std::uint32_t>(entry.size);
+    appendByte(out, edge); // width
+    appendByte(out, edge); // height of the picture, not of XOR + AND
+    appendByte(out, directoryColorCount(entry.depth));
+    appendByte(out, 0); // reserved
+    appendWord(out, 1); // colour planes
+    appendWord(out, static_cast<std::uint32_t>(entry.depth));
+    appendLong(out, imageBytes);
+    appendLong(out, imageOffset);
 }
 
 // BITMAPINFOHEADER. The height counts the XOR rows and the AND rows together.
@@ -75,48 +79,111 @@ void appendTrueColorPixels(std::vector<std::uint8_t>& out, const IconEntry& entr
     }
 }
 
-// One bit per pixel, 1 where the pixel is transparent, bottom row first.
-void appendMask(std::vector<std::uint8_t>& out, const IconEntry& entry, const std::vector<std::uint8_t>& transparent)
+// Blue, green, red, alpha per pixel, bottom row first; 32-bit rows need no
+// padding.
+void appendBgraPixels(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& rgba, std::int32_t size)
 {
-    if (entry.transparencyOn != 1) {
-        out.resize(out.size() + static_cast<std::size_t>(imageLayout(entry.size, entry.depth).maskBytes), 0);
-        return;
+    const std::size_t rowBytes = static_cast<std::size_t>(size) * 4;
+    for (std::int32_t y = size - 1; y >= 0; --y) {
+        const std::uint8_t* row = rgba.data() + rowBytes * static_cast<std::size_t>(y);
+        for (std::size_t x = 0; x < rowBytes; x += 4) {
+            appendByte(out, row[x + 2]);
+            appendByte(out, row[x + 1]);
+            appendByte(out, row[x]);
+            appendByte(out, row[x + 3]);
+        }
     }
-    const auto size = static_cast<std::size_t>(entry.size);
-    for (std::size_t y = size; y-- > 0;)
-        packBitRow(std::span(transparent).subspan(y * size, size), out);
 }
 
-void appendImage(std::vector<std::uint8_t>& out, const IconEntry& entry)
+// One bit per pixel, 1 where the pixel is transparent, bottom row first.
+void appendMask(std::vector<std::uint8_t>& out, std::int32_t size, const std::vector<std::uint8_t>& transparent)
 {
+    const auto edge = static_cast<std::size_t>(size);
+    for (std::size_t y = edge; y-- > 0;)
+        packBitRow(std::span(transparent).subspan(y * edge, edge), out);
+}
+
+// The mask of a 32-bit image: set where the alpha written is below 128.
+std::vector<std::uint8_t> alphaMaskFlags(const std::vector<std::uint8_t>& rgba)
+{
+    std::vector<std::uint8_t> flags(rgba.size() / 4);
+    for (std::size_t pixel = 0; pixel < flags.size(); ++pixel)
+        flags[pixel] = rgba[pixel * 4 + 3] < OpaqueAlphaThreshold ? 1 : 0;
+    return flags;
+}
+
+std::vector<std::uint8_t> encodeImage(const IconImage& image)
+{
+    const IconEntry& entry = image.entry;
     const PicturePixels pixels = picturePixels(entry.scaledImage, entry.size);
-    const std::vector<std::uint8_t> transparent = transparencyFlags(entry, pixels);
+    const std::vector<std::uint8_t> transparent = transparencyFlags(image, pixels);
+    if (entry.depth == 32) {
+        const std::vector<std::uint8_t> rgba = iconRgba(pixels, transparent);
+        if (image.storage == ImageStorage::png)
+            return writeRgbaPng(rgba.data(), entry.size, entry.size);
+        std::vector<std::uint8_t> out;
+        out.reserve(static_cast<std::size_t>(imageLayout(entry.size, entry.depth).imageBytes));
+        appendBitmapInfoHeader(out, entry);
+        appendBgraPixels(out, rgba, entry.size);
+        appendMask(out, entry.size, alphaMaskFlags(rgba));
+        return out;
+    }
+    std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(imageLayout(entry.size, entry.depth).imageBytes));
     appendBitmapInfoHeader(out, entry);
     if (entry.depth == 24)
         appendTrueColorPixels(out, entry, pixels, transparent);
     else
         appendIndexedPixels(out, entry, pixels, transparent);
-    appendMask(out, entry, transparent);
+    appendMask(out, entry.size, transparent);
+    return out;
 }
 
 } // namespace
 
-std::vector<std::uint8_t> encodeIcon(std::span<const IconEntry> icon)
+std::vector<std::uint8_t> encodeIconImages(std::span<const IconImage> images)
 {
-    if (icon.empty() || icon.size() > static_cast<std::size_t>(MaximumEntries))
+    if (images.empty() || images.size() > static_cast<std::size_t>(MaximumEntries))
         return {};
-    std::size_t fileBytes = IconHeaderBytes + DirectoryEntryBytes * icon.size();
-    for (const IconEntry& entry : icon) {
-        if (!canEncode(entry))
+    if (!std::all_of(images.begin(), images.end(), canEncode))
+        return {};
+
+    // PNG images only know their length once compressed, so every image is
+    // encoded before the directory that gives the lengths is written.
+    std::vector<std::vector<std::uint8_t>> encoded;
+    encoded.reserve(images.size());
+    std::size_t fileBytes = IconHeaderBytes + DirectoryEntryBytes * images.size();
+    for (const IconImage& image : images) {
+        encoded.push_back(encodeImage(image));
+        if (encoded.back().empty())
             return {};
-        fileBytes += static_cast<std::size_t>(imageLayout(entry.size, entry.depth).imageBytes);
+        fileBytes += encoded.back().size();
     }
 
     std::vector<std::uint8_t> out;
     out.reserve(fileBytes);
-    appendHeader(out, icon.size());
-    appendDirectory(out, icon);
-    for (const IconEntry& entry : icon)
-        appendImage(out, entry);
+    appendHeader(out, images.size());
+    auto imageOffset = static_cast<std::uint32_t>(IconHeaderBytes + DirectoryEntryBytes * images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const auto imageBytes = static_cast<std::uint32_t>(encoded[i].size());
+        appendDirectoryEntry(out, images[i].entry, imageBytes, imageOffset);
+        imageOffset += imageBytes;
+    }
+    for (const std::vector<std::uint8_t>& image : encoded)
+        out.insert(out.end(), image.begin(), image.end());
     return out;
+}
+
+std::vector<std::uint8_t> encodeIcon(std::span<const IconEntry> icon)
+{
+    const bool classic = std::all_of(icon.begin(), icon.end(), [](const IconEntry& entry) {
+        return isIconSize(entry.size) && isIconDepth(entry.depth);
+    });
+    if (!classic || icon.size() > static_cast<std::size_t>(MaximumEntries))
+        return {};
+    std::vector<IconImage> images;
+    images.reserve(icon.size());
+    for (const IconEntry& entry : icon)
+        images.push_back(IconImage{entry});
+    return encodeIconImages(images);
 }

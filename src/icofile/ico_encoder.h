@@ -1,5 +1,6 @@
 #pragma once
 
+#include "icofile/icon_image.h"
 #include "model/icon_entry.h"
 
 #include <cstdint>
@@ -8,8 +9,15 @@
 
 // The bytes of a whole icon file with one image per entry, in the given
 // order: header, directory, then each image (bitmap information header,
-// colour table for 1, 4 and 8 bits, XOR rows, AND mask). Empty when there
-// are no entries or more than 255, or when an entry has a size or depth an
-// icon cannot have or its scaled picture is not a readable size x size
-// picture; a real icon file is never empty.
+// colour table for 1, 4 and 8 bits, XOR rows, AND mask). Only what the
+// window makes: sizes 16 to 128 and depths 1 to 24. Empty when there are no
+// entries or more than 255, or when an entry has a size or depth outside
+// those or its scaled picture is not a readable size x size picture; a real
+// icon file is never empty.
 std::vector<std::uint8_t> encodeIcon(std::span<const IconEntry> icon);
+
+// The same for images of any edge from 1 to 256 pixels and depth 1, 4, 8,
+// 24 or 32, stored as bitmaps or (32 bits only) PNG. A 32-bit image takes
+// the picture's alpha, 0 for pixels of the colour key; its AND mask is set
+// where that alpha is below 128, for readers that ignore alpha.
+std::vector<std::uint8_t> encodeIconImages(std::span<const IconImage> images);

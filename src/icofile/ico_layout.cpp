@@ -26,3 +26,7 @@ bool isIconSize(std::int32_t size)
 }
 
 bool isIconDepth(std::int32_t depth) { return depth == 1 || depth == 4 || depth == 8 || depth == 24; }
+
+bool isEncodableSize(std::int32_t size) { return size >= 1 && size <= 256; }
+
+bool isEncodableDepth(std::int32_t depth) { return isIconDepth(depth) || depth == 32; }

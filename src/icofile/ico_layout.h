@@ -22,6 +22,11 @@ inline constexpr std::int32_t BitmapInfoHeaderBytes = 40;
 // For an edge of `size` pixels at `depth` bits per pixel.
 ImageLayout imageLayout(std::int32_t size, std::int32_t depth);
 
-// The edges and depths an icon image may have.
+// The edges and depths the window offers: 16 to 128 pixels, 1 to 24 bits.
 bool isIconSize(std::int32_t size);
 bool isIconDepth(std::int32_t depth);
+
+// Everything the encoder can write: any edge from 1 to 256 pixels, and 32
+// bits with alpha besides the window's depths.
+bool isEncodableSize(std::int32_t size);
+bool isEncodableDepth(std::int32_t depth);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 // What an icon file says about one of its images. Width, height, bits per
@@ -14,9 +15,20 @@ struct IcoImageFacts {
     std::int32_t colorCount = 0;
     std::uint32_t byteCount = 0;
     std::uint32_t offset = 0;
+    std::int32_t planes = 0;
     bool storedAsPng = false;
     // Pixels whose AND mask bit is set; images stored as PNG have no mask.
     std::int64_t maskedPixels = 0;
+
+    // What the image itself says, from its bitmap header or its PNG header
+    // (IHDR): edges, bits per pixel (for PNG, bits per sample), the PNG
+    // colour type, and for bitmaps the bytes its header, colour table, rows
+    // and mask need.
+    std::int32_t imageWidth = 0;
+    std::int32_t imageHeight = 0;
+    std::int32_t imageBits = 0;
+    std::int32_t pngColorType = 0;
+    std::uint64_t bytesNeeded = 0;
 };
 
 enum class IcoInspectError {
@@ -38,3 +50,7 @@ struct IcoInspection {
 // Reads the directory and every image's bitmap header and mask, never past
 // the end of `bytes`.
 IcoInspection inspectIcon(std::span<const std::uint8_t> bytes);
+
+// Every directory field that disagrees with its image, and images whose data
+// overlap each other or the directory, one plain sentence each.
+std::vector<std::string> inspectionWarnings(const IcoInspection& inspection);

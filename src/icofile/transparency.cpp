@@ -10,15 +10,21 @@ bool pixelIsTransparent(const IconEntry& entry, ColorRef color)
            matchesTransparentColor(color, static_cast<ColorRef>(entry.transparentColor), entry.tolerance) == 1;
 }
 
-std::vector<std::uint8_t> transparencyFlags(const IconEntry& entry, const PicturePixels& pixels)
+std::vector<std::uint8_t> transparencyFlags(const IconImage& image, const PicturePixels& pixels)
 {
     std::vector<std::uint8_t> flags(static_cast<std::size_t>(pixels.size) * static_cast<std::size_t>(pixels.size), 0);
-    if (entry.transparencyOn != 1)
+    if (image.maskFromAlpha) {
+        if (pixels.alpha != nullptr)
+            for (std::size_t pixel = 0; pixel < flags.size(); ++pixel)
+                flags[pixel] = pixels.alpha[pixel] < OpaqueAlphaThreshold ? 1 : 0;
+        return flags;
+    }
+    if (image.entry.transparencyOn != 1)
         return flags;
     std::size_t pixel = 0;
     for (std::int32_t y = 0; y < pixels.size; ++y) {
         for (std::int32_t x = 0; x < pixels.size; ++x)
-            flags[pixel++] = pixelIsTransparent(entry, colorAt(pixels, x, y)) ? 1 : 0;
+            flags[pixel++] = pixelIsTransparent(image.entry, colorAt(pixels, x, y)) ? 1 : 0;
     }
     return flags;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "model/icon_entry.h"
-#include "imaging/picture_pixels.h"
+#include "icofile/icon_image.h"
 #include "imaging/color_ref.h"
+#include "imaging/picture_pixels.h"
+#include "model/icon_entry.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,9 +13,10 @@
 bool pixelIsTransparent(const IconEntry& entry, ColorRef color);
 
 // One flag per pixel, row by row from the top, 1 where the pixel is
-// transparent. The XOR rows and the mask both read these flags, so they
-// agree pixel for pixel and each pixel is tested once.
-std::vector<std::uint8_t> transparencyFlags(const IconEntry& entry, const PicturePixels& pixels);
+// transparent: it matches the colour key or, for a mask from alpha, its
+// alpha is below the threshold. The XOR rows and the mask both read these
+// flags, so they agree pixel for pixel and each pixel is tested once.
+std::vector<std::uint8_t> transparencyFlags(const IconImage& image, const PicturePixels& pixels);
 
 // Frees a slot for black in a colour table that has none, before sorting:
 // when no slot holds 0, the first slot (in collection order) whose colour is

@@ -4,5 +4,5 @@ PicturePixels picturePixels(PictureHandle picture, std::int32_t size)
 {
     if (size <= 0 || pictureWidth(picture) != size || pictureHeight(picture) != size)
         return {};
-    return {pictureRgbData(picture), size};
+    return {pictureRgbData(picture), pictureAlphaData(picture), size};
 }

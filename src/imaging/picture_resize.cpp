@@ -118,6 +118,68 @@ void resamplePlane(const std::uint8_t* source, std::int32_t sourceWidth, std::in
     }
 }
 
+// One source row of a picture with alpha resampled to the destination width,
+// as premultiplied R, G, B (each times its alpha) and alpha. As in
+// narrowRow, the pixels inside a span are summed as integers first.
+void narrowPremultipliedRow(const std::uint8_t* rgb, const std::uint8_t* alpha, const std::vector<Span>& columns,
+                            float* narrowed)
+{
+    auto premultiplied = [&](std::size_t x, std::array<std::uint64_t, 4>& sums) {
+        const std::uint64_t a = alpha[x];
+        for (std::size_t c = 0; c < 3; ++c)
+            sums[c] += a * rgb[x * 3 + c];
+        sums[3] += a;
+    };
+    for (const Span& span : columns) {
+        const auto first = static_cast<std::size_t>(span.firstSource);
+        const std::size_t last = first + static_cast<std::size_t>(span.count - 1);
+        std::array<std::uint64_t, 4> firstSums{};
+        std::array<std::uint64_t, 4> inner{};
+        std::array<std::uint64_t, 4> lastSums{};
+        premultiplied(first, firstSums);
+        for (std::size_t x = first + 1; x < last; ++x)
+            premultiplied(x, inner);
+        if (span.count > 1)
+            premultiplied(last, lastSums);
+        for (std::size_t c = 0; c < 4; ++c)
+            *narrowed++ = span.firstWeight * static_cast<float>(firstSums[c]) +
+                          span.innerWeight * static_cast<float>(inner[c]) + span.lastWeight * static_cast<float>(lastSums[c]);
+    }
+}
+
+// The smooth resample of a picture with alpha: colours are weighted by their
+// alpha (premultiplied) while averaging and divided by the averaged alpha at
+// the end, so the colour hidden under a transparent pixel adds nothing to
+// its neighbours. Without this, a red disc on transparent black would get a
+// dark rim when scaled down. Like resamplePlane, it works in two rows of the
+// output, however large the source.
+void resamplePremultiplied(const PictureRaster& source, const std::vector<Span>& columns, const std::vector<Span>& rows,
+                           PictureRaster& destination)
+{
+    const auto sourceWidth = static_cast<std::size_t>(source.width);
+    const std::size_t outStride = columns.size() * 4;
+    std::vector<float> narrowed(outStride);
+    std::vector<float> accumulator(outStride);
+    std::uint8_t* rgbOut = destination.rgb.data();
+    std::uint8_t* alphaOut = destination.alpha.data();
+    for (const Span& rowSpan : rows) {
+        std::fill(accumulator.begin(), accumulator.end(), 0.0f);
+        for (std::int32_t k = 0; k < rowSpan.count; ++k) {
+            const std::size_t row = static_cast<std::size_t>(rowSpan.firstSource + k) * sourceWidth;
+            narrowPremultipliedRow(source.rgb.data() + row * 3, source.alpha.data() + row, columns, narrowed.data());
+            const float weight = rowSpan.weight(k);
+            for (std::size_t i = 0; i < outStride; ++i)
+                accumulator[i] += weight * narrowed[i];
+        }
+        for (std::size_t x = 0; x < outStride; x += 4) {
+            const float alpha = accumulator[x + 3];
+            for (std::size_t c = 0; c < 3; ++c)
+                *rgbOut++ = alpha > 0 ? toByte(accumulator[x + c] / alpha) : std::uint8_t{0};
+            *alphaOut++ = toByte(alpha);
+        }
+    }
+}
+
 void resampleNearest(const std::uint8_t* source, std::int32_t sourceWidth, std::int32_t sourceHeight,
                      std::int32_t channels, std::int32_t width, std::int32_t height, std::uint8_t* destination)
 {
@@ -155,6 +217,10 @@ bool resampleInto(const PictureRaster& source, std::int32_t width, std::int32_t 
     try {
         if (!resized.allocate(width, height, !source.alpha.empty()))
             return false;
+        if (mode == ResizeMode::smooth && !source.alpha.empty()) {
+            resamplePremultiplied(source, smoothSpans(source.width, width), smoothSpans(source.height, height), resized);
+            return true;
+        }
         resample(source.rgb, source.width, source.height, 3, width, height, mode, resized.rgb);
         if (!source.alpha.empty())
             resample(source.alpha, source.width, source.height, 1, width, height, mode, resized.alpha);

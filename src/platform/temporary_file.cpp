@@ -146,9 +146,13 @@ bool TemporaryFile::replace(const std::string& target)
         return false;
     if (!named_ && !takeFreeName(folder_.get(), [&](const char* name) { return linkUnnamed(file_.get(), folder_.get(), name); }))
         return false;
-    if (!file_.close() || ::renameat(folder_.get(), pending.name, AT_FDCWD, target.c_str()) != 0)
+    // The name lives only from the link to the rename: closing comes after
+    // (the data is already synced), so a kill -9 has as short a moment as
+    // possible to leave it behind.
+    if (::renameat(folder_.get(), pending.name, AT_FDCWD, target.c_str()) != 0)
         return false;
     pending.set = 0;
+    file_.close();
     // The new file is in place either way; some filesystems cannot sync a
     // folder, and that is no reason to report the write as failed.
     ::fsync(folder_.get());

@@ -8,11 +8,11 @@
 // writes <theme folder>/<N>x<N>/apps/<icon name>.png for every size.
 
 #include "icofile/ico_encoder.h"
-#include "imaging/picture_store.h"
 #include "formats/picture_files.h"
+#include "icofile/png_writer.h"
+#include "imaging/picture_store.h"
+#include "platform/files.h"
 #include "resources/art_reader.h"
-
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -37,31 +37,6 @@ bool fail(const std::string& message)
 {
     std::fprintf(stderr, "pixmint_make_app_icons: %s\n", message.c_str());
     return false;
-}
-
-// Writes a picture as an 8-bit RGBA PNG file; a picture without alpha is
-// opaque.
-bool writePng(const std::string& path, PictureHandle picture)
-{
-    const auto width = static_cast<std::size_t>(pictureWidth(picture));
-    const auto height = static_cast<std::size_t>(pictureHeight(picture));
-    const std::uint8_t* rgb = pictureRgbData(picture);
-    const std::uint8_t* alpha = pictureAlphaData(picture);
-    std::vector<std::uint8_t> rgba(width * height * 4);
-    for (std::size_t i = 0; i < width * height; ++i) {
-        rgba[i * 4] = rgb[i * 3];
-        rgba[i * 4 + 1] = rgb[i * 3 + 1];
-        rgba[i * 4 + 2] = rgb[i * 3 + 2];
-        rgba[i * 4 + 3] = alpha != nullptr ? alpha[i] : 255;
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    const bool written = png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return written;
 }
 
 // The art as the encoder writes it and the icon reader reads it back,
@@ -102,9 +77,9 @@ int main(int argc, char* argv[])
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         const std::string path = (folder / (std::string(argv[3]) + ".png")).string();
-        const bool written = writePng(path, picture);
+        const std::vector<std::uint8_t> png = writePicturePng(picture);
         freePicture(picture);
-        if (!written) {
+        if (png.empty() || !replaceFileAtomically(path, png)) {
             fail("cannot write " + path);
             return 1;
         }

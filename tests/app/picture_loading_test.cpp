@@ -103,6 +103,31 @@ TEST_F(PictureLoadingTest, APictureOfTheEntrySizeIsCopiedPixelForPixel)
     EXPECT_TRUE(samePixels(currentEntry().scaledImage, currentEntry().sourceImage));
 }
 
+// The window reads no alpha: a transparent PNG's hidden colours are what the
+// entry holds and scales, exactly as the icon will store them, instead of
+// being weighted away by their alpha.
+TEST_F(PictureLoadingTest, AlphaIsDroppedAtLoadAndTheColoursScaleAsStored)
+{
+    const ColorRef red = makeColorRef(255, 0, 0);
+    const ColorRef blue = makeColorRef(0, 0, 255);
+    PngOptions rgba;
+    rgba.channels = 4;
+    rgba.alphaAt = [](std::int32_t x, std::int32_t) { return static_cast<std::uint8_t>(x < 48 ? 255 : 0); };
+    const std::string path = folder.file("half-transparent.png");
+    writeFileBytes(path, writePng(96, 96, [&](std::int32_t x, std::int32_t) { return x < 48 ? red : blue; }, rgba));
+
+    loadThroughChooser(path);
+    const IconEntry& entry = currentEntry();
+    ASSERT_EQ(entry.size, 32);
+    EXPECT_FALSE(pictureHasAlpha(entry.sourceImage));
+    EXPECT_FALSE(pictureHasAlpha(entry.scaledImage));
+    EXPECT_EQ(readPixel(entry.sourceImage, 95, 0), blue);
+    for (const std::int32_t x : {0, 15, 16, 31}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(readPixel(entry.scaledImage, x, 20), x < 16 ? red : blue);
+    }
+}
+
 TEST_F(PictureLoadingTest, ANewPictureFreesTheOldOnes)
 {
     loadThroughChooser(writePicture("first.png", 16, 16));

@@ -1,5 +1,6 @@
 #include "app/control_refresh.h"
 #include "app/entry_table.h"
+#include "app/picture_loading.h"
 #include "model/picture_scaling.h"
 #include "app/preview.h"
 #include "icofile/ico_encoder.h"
@@ -96,8 +97,9 @@ protected:
                                     return (x < 20 || x >= 80) && (y < 20 || y >= 80) ? ColorRef{0} : patternColor(x, y);
                                 },
                                 withAlpha));
-        photo = loadPictureFile(folder.file("photo.png"));
-        corners = loadPictureFile(folder.file("corners.png"));
+        // Loaded as the window loads them: any alpha the file has is dropped.
+        photo = loadWindowPicture(folder.file("photo.png"));
+        corners = loadWindowPicture(folder.file("corners.png"));
     }
     void TearDown() override { endTestWindow(); }
 

@@ -16,6 +16,8 @@ struct ExpectedPicture {
     bool transparencyOn;
     ColorRef transparentColor;
     std::int32_t tolerance;
+    bool maskFromAlpha = false;
+    StorageChoice storage = StorageChoice::automatic;
 };
 
 struct AcceptedCase {
@@ -44,6 +46,27 @@ TEST(ParseCliArguments, CreatePlansCarryOptionsOverToLaterPictures)
          {"create", "out.ico", "--size=48", "--depth=1", "--tolerance=0", "a.png", "--size", "auto", "b.png"},
          {{"a.png", {48}, 1, false, 0, 0}, {"b.png", {}, 1, false, 0, 0}}},
         {"repeated sizes are kept in order", {"create", "out.ico", "--size", "32,16,32", "a.png"}, {{"a.png", {32, 16, 32}, 24, false, 0, 0}}},
+        {"any edge from 1 to 256 at 32 bits",
+         {"create", "out.ico", "--size", "1,20,255,256", "--depth", "32", "a.png"},
+         {{"a.png", {1, 20, 255, 256}, 32, false, 0, 0}}},
+        {"presets set sizes and 32 bits, later options change them",
+         {"create", "out.ico", "--preset", "windows", "a.png", "--preset=favicon", "b.png", "--depth", "8", "c.png"},
+         {{"a.png", {16, 24, 32, 48, 64, 256}, 32, false, 0, 0},
+          {"b.png", {16, 32, 48}, 32, false, 0, 0},
+          {"c.png", {16, 32, 48}, 8, false, 0, 0}}},
+        {"--png and --bmp carry over like the other options",
+         {"create", "out.ico", "--depth", "32", "--png", "a.png", "--bmp", "b.png", "--depth", "8", "c.png"},
+         {{"a.png", {}, 32, false, 0, 0, false, StorageChoice::png},
+          {"b.png", {}, 32, false, 0, 0, false, StorageChoice::bitmap},
+          {"c.png", {}, 8, false, 0, 0, false, StorageChoice::bitmap}}},
+        {"alpha as the mask replaces a colour key and the other way round",
+         {"create", "out.ico", "--transparent", "ff00aa", "a.png", "--transparent", "alpha", "b.png", "--opaque",
+          "c.png", "--transparent", "alpha", "d.png", "--transparent", "ff00aa", "e.png"},
+         {{"a.png", {}, 24, true, magenta, 0},
+          {"b.png", {}, 24, false, magenta, 0, true},
+          {"c.png", {}, 24, false, magenta, 0},
+          {"d.png", {}, 24, false, magenta, 0, true},
+          {"e.png", {}, 24, true, magenta, 0}}},
     };
     for (const AcceptedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,6 +83,8 @@ TEST(ParseCliArguments, CreatePlansCarryOptionsOverToLaterPictures)
             EXPECT_EQ(got.transparencyOn, c.pictures[i].transparencyOn);
             EXPECT_EQ(got.transparentColor, c.pictures[i].transparentColor);
             EXPECT_EQ(got.tolerance, c.pictures[i].tolerance);
+            EXPECT_EQ(got.maskFromAlpha, c.pictures[i].maskFromAlpha);
+            EXPECT_EQ(got.storage, c.pictures[i].storage);
         }
     }
 }
@@ -72,6 +97,11 @@ TEST(ParseCliArguments, InfoHelpAndVersion)
     EXPECT_EQ(parseCliArguments({"--help"}).command, CliCommand::help);
     EXPECT_EQ(parseCliArguments({"create", "out.ico", "--bogus", "--help"}).command, CliCommand::help);
     EXPECT_EQ(parseCliArguments({"--version"}).command, CliCommand::version);
+    const CliPlan extract = parseCliArguments({"extract", "some.ico", "out/dir"});
+    EXPECT_EQ(extract.command, CliCommand::extract);
+    EXPECT_EQ(extract.iconPath, "some.ico");
+    EXPECT_EQ(extract.folderPath, "out/dir");
+    EXPECT_EQ(parseCliArguments({"extract", "some.ico"}).folderPath, "");
 }
 
 Arguments picturesWithSize(std::size_t pictureCount, const std::string& sizes)
@@ -109,13 +139,24 @@ TEST(ParseCliArguments, RefusesBadCommandLines)
         {{"create", "out.ico", "--sizes", "16", "a.png"}, "unknown option '--sizes'"},
         {{"create", "out.ico", "-s", "16", "a.png"}, "unknown option '-s'"},
         {{"create", "out.ico", "--opaque=yes", "a.png"}, "unknown option '--opaque=yes'"},
-        {{"create", "out.ico", "--size", "20", "a.png"}, "bad size '20'"},
+        {{"create", "out.ico", "--size", "0", "a.png"}, "bad size '0'"},
+        {{"create", "out.ico", "--size", "257", "a.png"}, "bad size '257': sizes are whole numbers from 1 to 256"},
+        {{"create", "out.ico", "--size", "16,300", "a.png"}, "bad size '16,300'"},
         {{"create", "out.ico", "--size", "16,", "a.png"}, "bad size"},
         {{"create", "out.ico", "--size", "+16", "a.png"}, "bad size"},
         {{"create", "out.ico", "--size", "16 ", "a.png"}, "bad size"},
         {{"create", "out.ico", "--size=", "a.png"}, "bad size"},
         {{"create", "out.ico", "--depth", "2", "a.png"}, "bad depth '2'"},
         {{"create", "out.ico", "--depth", "99999999999", "a.png"}, "bad depth"},
+        {{"create", "out.ico", "--depth", "16", "a.png"}, "bad depth '16': depths are 1, 4, 8, 24 or 32"},
+        {{"create", "out.ico", "--png", "a.png"}, "--png stores 32-bit images only, but a.png gets depth 24"},
+        {{"create", "out.ico", "--depth", "8", "--png", "a.png"}, "add --depth 32 or use --bmp"},
+        {{"create", "out.ico", "--preset", "windows", "--png", "a.png", "--depth", "4", "b.png"},
+         "but b.png gets depth 4"},
+        {{"create", "out.ico", "--png=yes", "a.png"}, "unknown option '--png=yes'"},
+        {{"create", "out.ico", "--preset", "mac", "a.png"}, "unknown preset 'mac': presets are windows and favicon"},
+        {{"create", "out.ico", "--preset", "a.png"}, "unknown preset 'a.png'"},
+        {{"create", "out.ico", "--transparent", "Alpha", "a.png"}, "bad colour 'Alpha'"},
         {{"create", "out.ico", "--tolerance", "101", "a.png"}, "bad tolerance '101'"},
         {{"create", "out.ico", "--tolerance", "-1", "a.png"}, "bad tolerance '-1'"},
         {{"create", "out.ico", "--transparent", "12345", "a.png"}, "bad colour"},
@@ -125,6 +166,9 @@ TEST(ParseCliArguments, RefusesBadCommandLines)
         {{"create", "out.ico", "a.png", "--depth"}, "--depth needs a value"},
         {{"info"}, "exactly one icon file"},
         {{"info", "a.ico", "b.ico"}, "exactly one icon file"},
+        {{"extract"}, "extract takes one icon file"},
+        {{"extract", "a.ico", "dir", "more"}, "extract takes one icon file"},
+        {{"extract", "a.ico", "--to", "dir"}, "extract takes one icon file"},
     };
     for (const RefusedCase& c : cases) {
         std::string line;

@@ -4,8 +4,10 @@
 #include "support/write_failures.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <filesystem>
+#include <span>
 #include <sys/stat.h>
 #include <string>
 #include <utility>
@@ -147,6 +149,12 @@ TEST_F(CliRunTest, FailuresLeaveAnExistingIconAlone)
         {"bad number", {"create", "out.ico", "--tolerance", "1O", "logo.png"}, 2, "bad tolerance '1O'"},
         {"more than 255 images", tooMany, 2, "at most 255 images, these options make 260"},
         {"no command", {}, 2, "no command given"},
+        {"PNG storage at 8 bits", {"create", "out.ico", "--depth", "8", "--png", "logo.png"}, 2,
+         "--png stores 32-bit images only, but logo.png gets depth 8; add --depth 32 or use --bmp"},
+        {"size above 256", {"create", "out.ico", "--size", "16,512", "logo.png"}, 2, "bad size '16,512'"},
+        {"depth 16", {"create", "out.ico", "--depth", "16", "logo.png"}, 2, "bad depth '16'"},
+        {"unknown preset", {"create", "out.ico", "--preset", "linux", "logo.png"}, 2, "unknown preset 'linux'"},
+        {"extract without icon", {"extract"}, 2, "extract takes one icon file"},
     };
     const std::vector<std::uint8_t> oldIcon = {'o', 'l', 'd'};
     for (const Case& c : cases) {
@@ -219,6 +227,11 @@ TEST_F(CliRunTest, DoubleDashEndsTheOptions)
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "-out.ico"));
     EXPECT_EQ(runCli(folder.path(), {"info", "--", "-out.ico"}).status, 0);
     EXPECT_EQ(runCli(folder.path(), {"info", "--", "--help"}).status, 1) << "--help after -- is a file name";
+
+    std::filesystem::create_directory(folder.path() / "-parts");
+    const CliRun extracted = runCli(folder.path(), {"extract", "--", "-out.ico", "-parts"});
+    EXPECT_EQ(extracted.status, 0) << extracted.errors;
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "-parts" / "-out-0-32x32.png"));
 }
 
 TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
@@ -299,6 +312,99 @@ TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
         EXPECT_EQ(refused.out, "");
         EXPECT_EQ(refused.errors, c.message);
     }
+}
+
+// The R, G, B, A bytes of a PNG file, decoded by libpng; empty on failure.
+std::vector<std::uint8_t> decodeRgba(std::span<const std::uint8_t> png, std::int32_t& width)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0)
+        return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    width = static_cast<std::int32_t>(image.width);
+    if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) == 0)
+        return {};
+    return rgba;
+}
+
+// The RGBA of a 32-bit bitmap image read straight from its BGRA rows, bottom
+// row first.
+std::vector<std::uint8_t> bitmapRgba(std::span<const std::uint8_t> image, std::int32_t size)
+{
+    std::vector<std::uint8_t> rgba;
+    for (std::int32_t y = size - 1; y >= 0; --y)
+        for (std::int32_t x = 0; x < size; ++x) {
+            const std::uint8_t* bgra = image.data() + 40 + (static_cast<std::size_t>(y) * size + x) * 4;
+            rgba.insert(rgba.end(), {bgra[2], bgra[1], bgra[0], bgra[3]});
+        }
+    return rgba;
+}
+
+TEST_F(CliRunTest, PresetIconFromATransparentLogoAndItsExtractedImages)
+{
+    // A red disc on transparent black.
+    auto inside = [](std::int32_t x, std::int32_t y) { return (x - 150) * (x - 150) + (y - 150) * (y - 150) < 120 * 120; };
+    writeRgbaPngFile(folder.file("logo-alpha.png"), 300, 300,
+                     [&](std::int32_t x, std::int32_t y) { return inside(x, y) ? red : ColorRef{0}; },
+                     [&](std::int32_t x, std::int32_t y) { return std::uint8_t{inside(x, y) ? std::uint8_t{255} : std::uint8_t{0}}; });
+    const CliRun create = runCli(folder.path(), {"create", "app.ico", "--preset", "windows", "logo-alpha.png"});
+    ASSERT_EQ(create.status, 0) << create.errors;
+    const std::vector<std::uint8_t> icon = readFileBytes(folder.file("app.ico"));
+    const IcoInspection inspection = inspectIcon(icon);
+    ASSERT_EQ(inspection.error, IcoInspectError::none);
+    const std::vector<std::int32_t> sizes = {16, 24, 32, 48, 64, 256};
+    ASSERT_EQ(inspection.images.size(), sizes.size());
+
+    const CliRun info = runCli(folder.path(), {"info", "app.ico"});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.out.find("PNG 256x256, 8-bit RGBA, no mask\n"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find("warning"), std::string::npos) << info.out;
+
+    const CliRun extract = runCli(folder.path(), {"extract", "app.ico", "."});
+    ASSERT_EQ(extract.status, 0) << extract.errors;
+    for (std::size_t index = 0; index < sizes.size(); ++index) {
+        const std::int32_t size = sizes[index];
+        SCOPED_TRACE(size);
+        const IcoImageFacts& facts = inspection.images[index];
+        EXPECT_EQ(facts.width, size);
+        EXPECT_EQ(facts.bitsPerPixel, 32);
+        EXPECT_EQ(facts.storedAsPng, size == 256) << "PNG for 256 x 256 only, by default";
+        const auto image = std::span(icon).subspan(facts.offset, facts.byteCount);
+        std::int32_t width = 0;
+        const std::vector<std::uint8_t> stored = facts.storedAsPng ? decodeRgba(image, width) : bitmapRgba(image, size);
+
+        const std::string name = "app-" + std::to_string(index) + "-" + std::to_string(size) + "x" + std::to_string(size) + ".png";
+        EXPECT_NE(extract.out.find(name), std::string::npos) << extract.out;
+        const std::vector<std::uint8_t> extracted = decodeRgba(readFileBytes(folder.file(name)), width);
+        EXPECT_EQ(width, size);
+        EXPECT_EQ(extracted, stored) << "extract gives back the icon's RGBA";
+
+        // Clear corner, opaque red centre, and a soft edge between.
+        const std::size_t centre = (static_cast<std::size_t>(size / 2) * size + size / 2) * 4;
+        ASSERT_EQ(stored.size(), static_cast<std::size_t>(size) * size * 4);
+        EXPECT_EQ(stored[3], 0);
+        EXPECT_EQ((std::vector<std::uint8_t>(stored.begin() + centre, stored.begin() + centre + 4)),
+                  (std::vector<std::uint8_t>{255, 0, 0, 255}));
+        bool softEdge = false;
+        for (std::size_t pixel = 3; pixel < stored.size(); pixel += 4) {
+            softEdge = softEdge || (stored[pixel] > 0 && stored[pixel] < 255);
+            if (stored[pixel] > 0) {
+                ASSERT_EQ(stored[pixel - 3], 255) << "no dark fringe";
+            }
+        }
+        EXPECT_TRUE(softEdge);
+    }
+
+    // The same logo as a classic 8-bit icon: the mask takes the disc's shape.
+    ASSERT_EQ(runCli(folder.path(), {"create", "classic.ico", "--size", "32", "--depth", "8", "--transparent", "alpha",
+                                     "logo-alpha.png"}).status, 0);
+    const IcoInspection classic = inspectIcon(readFileBytes(folder.file("classic.ico")));
+    ASSERT_EQ(classic.images.size(), 1u);
+    EXPECT_EQ(classic.images[0].bitsPerPixel, 8);
+    // The disc covers pi * 0.4^2 of the square, about 503 of 1024 pixels.
+    EXPECT_NEAR(static_cast<double>(classic.images[0].maskedPixels), 1024 - 503, 20);
 }
 
 TEST_F(CliRunTest, HelpAndVersion)

@@ -38,18 +38,27 @@ int waitAtMostAMinute(pid_t child)
 void writeRgbPng(const std::string& path, std::int32_t width, std::int32_t height,
                  const std::function<ColorRef(std::int32_t x, std::int32_t y)>& colorAt)
 {
-    std::vector<std::uint8_t> rgb;
+    writeRgbaPngFile(path, width, height, colorAt, nullptr);
+}
+
+void writeRgbaPngFile(const std::string& path, std::int32_t width, std::int32_t height,
+                      const std::function<ColorRef(std::int32_t x, std::int32_t y)>& colorAt,
+                      const std::function<std::uint8_t(std::int32_t x, std::int32_t y)>& alphaAt)
+{
+    std::vector<std::uint8_t> pixels;
     for (std::int32_t y = 0; y < height; ++y)
         for (std::int32_t x = 0; x < width; ++x) {
             const ColorRef color = colorAt(x, y);
-            rgb.insert(rgb.end(), {redOf(color), greenOf(color), blueOf(color)});
+            pixels.insert(pixels.end(), {redOf(color), greenOf(color), blueOf(color)});
+            if (alphaAt)
+                pixels.push_back(alphaAt(x, y));
         }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0)
+    image.format = alphaAt ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    if (png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) == 0)
         std::abort();
 }
 

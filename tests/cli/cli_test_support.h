@@ -12,6 +12,11 @@
 void writeRgbPng(const std::string& path, std::int32_t width, std::int32_t height,
                  const std::function<ColorRef(std::int32_t x, std::int32_t y)>& colorAt);
 
+// The same with an alpha channel: an 8-bit RGBA PNG (RGB without `alphaAt`).
+void writeRgbaPngFile(const std::string& path, std::int32_t width, std::int32_t height,
+                      const std::function<ColorRef(std::int32_t x, std::int32_t y)>& colorAt,
+                      const std::function<std::uint8_t(std::int32_t x, std::int32_t y)>& alphaAt);
+
 struct CliRun {
     int status = -1;
     std::string out;

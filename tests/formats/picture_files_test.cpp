@@ -79,7 +79,7 @@ TEST_F(PictureFiles, LosslessFormatsDecodePixelForPixel)
         {"bmp 32 bits", writeBmp(w, h, 32, patternColor), patternColor, false},
         {"bmp 24 bits top-down", writeBmp(w, h, 24, patternColor, true), patternColor, false},
         {"tga 24 bits bottom-up", writeTga(w, h, 24, patternColor, 2, 0x00), patternColor, false},
-        {"tga 32 bits top-down, alpha dropped", writeTga(w, h, 32, patternColor, 2, 0x28), patternColor, false},
+        {"tga 32 bits top-down, 8 alpha bits kept", writeTga(w, h, 32, patternColor, 2, 0x28), patternColor, true},
         {"tga 16 bits", writeTga(w, h, 16, fiveBitColors, 2, 0x20), fiveBitColors, false},
         {"tga 24 bits right-to-left", writeTga(w, h, 24, patternColor, 2, 0x10), patternColor, false},
         {"tga run-length 24 bits", writeTga(w, h, 24, sixteenColors, 10, 0x00), sixteenColors, false},
@@ -99,7 +99,7 @@ TEST_F(PictureFiles, LosslessFormatsDecodePixelForPixel)
     }
 }
 
-TEST_F(PictureFiles, PalettePngsExpandAndIgnoreTheirTransparencyChunk)
+TEST_F(PictureFiles, PalettePngsExpandAndTakeAlphaFromTheirTransparencyChunk)
 {
     const std::vector<ColorRef> palette = {makeColorRef(1, 2, 3), makeColorRef(200, 100, 0), makeColorRef(9, 99, 199)};
     auto expected = [&](std::int32_t x, std::int32_t y) { return palette[static_cast<std::size_t>((x + y) % 3)]; };
@@ -108,7 +108,13 @@ TEST_F(PictureFiles, PalettePngsExpandAndIgnoreTheirTransparencyChunk)
             SCOPED_TRACE(testing::Message() << bits << " bits, tRNS " << transparency);
             const PictureHandle picture = loadPictureFromMemory(writePalettePng(11, 5, bits, palette, transparency));
             EXPECT_EQ(largestDifference(picture, 11, 5, expected), 0);
-            EXPECT_FALSE(pictureHasAlpha(picture));
+            ASSERT_EQ(pictureHasAlpha(picture), transparency);
+            if (transparency) {
+                // Only the first palette entry is made clear, at (0, 0) and (3, 0).
+                EXPECT_EQ(readAlpha(picture, 0, 0), 0);
+                EXPECT_EQ(readAlpha(picture, 3, 0), 0);
+                EXPECT_EQ(readAlpha(picture, 1, 0), 255);
+            }
         }
 }
 
@@ -172,14 +178,13 @@ TEST_F(PictureFiles, TiffDecodesEveryCompressionButOldJpegAndDeflate)
             EXPECT_EQ(picture, FailedPicture);
             continue;
         }
-        // The RGBA reader hands back unassociated alpha premultiplied.
+        // Unassociated alpha comes back with the colours as stored, not
+        // darkened; libtiff's premultiplication is undone, which at alpha 16
+        // (x = 1) costs up to 8 levels. Clear pixels (x = 0) are black.
         auto expected = [&](std::int32_t x, std::int32_t y) {
-            const ColorRef stored = patternColor(x, y);
-            const int alpha = c.withAlpha ? x * 16 : 255;
-            auto premultiply = [&](std::uint8_t v) { return static_cast<std::uint8_t>((v * alpha + 127) / 255); };
-            return makeColorRef(premultiply(redOf(stored)), premultiply(greenOf(stored)), premultiply(blueOf(stored)));
+            return c.withAlpha && x == 0 ? ColorRef{0} : patternColor(x, y);
         };
-        EXPECT_LE(largestDifference(picture, 13, 9, expected), c.withAlpha ? 1 : 0);
+        EXPECT_LE(largestDifference(picture, 13, 9, expected), c.withAlpha ? 8 : 0);
         EXPECT_GE(largestDifference(picture, 13, 9, expected), 0);
         ASSERT_TRUE(pictureHasAlpha(picture));
         EXPECT_EQ(readAlpha(picture, 2, 0), c.withAlpha ? 32 : 255);

@@ -1,11 +1,16 @@
+#include "icofile/ico_encoder.h"
 #include "icofile/ico_listing.h"
+#include "imaging/picture_store.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -219,6 +224,71 @@ TEST(InspectIcon, KnownCrashersAreListedOrRefusedCleanly)
         ++replayed;
     }
     EXPECT_GT(replayed, 0u) << "the crasher folder is empty";
+}
+
+} // namespace
+
+namespace {
+
+// An icon of our own encoder: a 16 x 16 32-bit bitmap and a 256 x 256 PNG.
+Bytes modernIcon()
+{
+    std::vector<IconImage> images;
+    for (const std::int32_t size : {16, 256}) {
+        IconEntry entry = newIconEntry();
+        entry.scaledImage = createPicture(size, size, makeColorRef(10, 20, 30));
+        entry.size = size;
+        entry.depth = 32;
+        images.push_back({entry, size == 256 ? ImageStorage::png : ImageStorage::bitmap});
+    }
+    return encodeIconImages(images);
+}
+
+TEST(InspectIcon, ListsPngImagesAndWarnsAboutNothingInAGoodIcon)
+{
+    const Bytes file = modernIcon();
+    const IcoInspection inspection = inspectIcon(file);
+    ASSERT_EQ(inspection.error, IcoInspectError::none);
+    ASSERT_EQ(inspection.images.size(), 2u);
+    const IcoImageFacts& png = inspection.images[1];
+    EXPECT_TRUE(png.storedAsPng);
+    EXPECT_EQ(png.imageWidth, 256);
+    EXPECT_EQ(png.imageHeight, 256);
+    EXPECT_EQ(png.imageBits, 8);
+    EXPECT_EQ(png.pngColorType, 6);
+    EXPECT_EQ(inspectionWarnings(inspection), std::vector<std::string>{});
+}
+
+TEST(InspectIcon, WarnsAboutEveryFieldThatDisagreesWithItsImage)
+{
+    const Bytes good = modernIcon();
+    const std::size_t first = 6;       // directory entry of the 16 x 16 bitmap
+    const std::size_t second = 6 + 16; // and of the PNG
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+        const char* warning;
+    };
+    const std::vector<Case> cases = {
+        {"width", [&](Bytes& f) { f[first] = 32; }, "image 0: the directory says 32 x 16, the bitmap is 16 x 16"},
+        {"PNG height", [&](Bytes& f) { f[second + 1] = 128; }, "image 1: the directory says 256 x 128, the PNG is 256 x 256"},
+        {"colour count", [&](Bytes& f) { f[first + 2] = 16; }, "image 0: the directory says 16 colours, should be 0 for this image"},
+        {"planes", [&](Bytes& f) { putWord(f, first + 4, 3); }, "image 0: the directory says 3 colour planes, icons have 1"},
+        {"bit count", [&](Bytes& f) { putWord(f, first + 6, 24); }, "image 0: the directory says 24 bits per pixel, the bitmap has 32"},
+        {"PNG bit count", [&](Bytes& f) { putWord(f, second + 6, 8); }, "image 1: the directory says 8 bits per pixel, the PNG has 32"},
+        {"byte count", [&](Bytes& f) { putLong(f, first + 8, 1200); }, "image 0: the directory declares 1200 bytes, the bitmap needs 1128"},
+        {"overlap", [&](Bytes& f) { putLong(f, first + 8, 1128 + 10); }, "image 1: its data overlaps image 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = good;
+        c.damage(file);
+        const IcoInspection inspection = inspectIcon(file);
+        ASSERT_EQ(inspection.error, IcoInspectError::none);
+        const std::vector<std::string> warnings = inspectionWarnings(inspection);
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(), c.warning), warnings.end())
+            << (warnings.empty() ? std::string("no warnings") : warnings.front());
+    }
 }
 
 } // namespace

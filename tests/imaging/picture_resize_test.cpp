@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -153,6 +154,85 @@ TEST(SmoothResize, AlphaIsResampledBesideTheColours)
     ASSERT_TRUE(resizePicture(picture, 1, 1, ResizeMode::smooth));
     ASSERT_TRUE(pictureHasAlpha(picture));
     EXPECT_NEAR(readAlpha(picture, 0, 0), 128, 1);
+    freePicture(picture);
+}
+
+// A red disc on transparent black: averaging the colours as they are would
+// pull the black under the clear pixels into the disc's rim.
+TEST(SmoothResize, AlphaEdgesGetNoDarkFringe)
+{
+    for (const std::int32_t size : {16, 24, 48, 100}) {
+        SCOPED_TRACE(size);
+        PictureRaster raster;
+        raster.allocate(200, 200, true);
+        for (std::int32_t y = 0; y < 200; ++y)
+            for (std::int32_t x = 0; x < 200; ++x) {
+                const bool inside = (x - 100) * (x - 100) + (y - 100) * (y - 100) < 80 * 80;
+                raster.pixel(x, y)[0] = inside ? 255 : 0;
+                raster.alpha[static_cast<std::size_t>(y) * 200 + x] = inside ? 255 : 0;
+            }
+        const PictureHandle picture = adoptPicture(std::move(raster));
+        const PictureHandle scaled = resizedCopy(picture, size, size, ResizeMode::smooth);
+        std::int32_t rimPixels = 0;
+        for (std::int32_t y = 0; y < size; ++y)
+            for (std::int32_t x = 0; x < size; ++x) {
+                const std::uint8_t alpha = readAlpha(scaled, x, y);
+                if (alpha == 0)
+                    continue;
+                rimPixels += alpha < 255 ? 1 : 0;
+                ASSERT_EQ(readPixel(scaled, x, y), makeColorRef(255, 0, 0)) << x << "," << y << " alpha " << int(alpha);
+            }
+        EXPECT_GT(rimPixels, 0) << "the edge is smooth, not cut";
+        freePicture(picture);
+        freePicture(scaled);
+    }
+}
+
+// With every pixel opaque, weighting by alpha changes nothing: the colours
+// come out as those of the same picture without alpha, shrunk, enlarged or
+// both, and the alpha stays opaque.
+TEST(SmoothResize, OpaqueAlphaScalesLikeNoAlpha)
+{
+    struct Case {
+        std::int32_t sourceWidth, sourceHeight, width, height;
+    };
+    for (const Case& c : {Case{97, 61, 16, 16}, Case{300, 200, 256, 48}, Case{7, 5, 40, 24}, Case{33, 9, 5, 30}}) {
+        SCOPED_TRACE(std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " to " +
+                     std::to_string(c.width) + "x" + std::to_string(c.height));
+        const PictureHandle plain = makePatterned(c.sourceWidth, c.sourceHeight);
+        const PictureHandle opaque = makePatterned(c.sourceWidth, c.sourceHeight, true);
+        PictureRaster& raster = *findPicture(opaque);
+        std::fill(raster.alpha.begin(), raster.alpha.end(), std::uint8_t{255});
+        ASSERT_TRUE(resizePicture(plain, c.width, c.height, ResizeMode::smooth));
+        ASSERT_TRUE(resizePicture(opaque, c.width, c.height, ResizeMode::smooth));
+        std::int32_t worst = 0;
+        for (std::int32_t y = 0; y < c.height; ++y)
+            for (std::int32_t x = 0; x < c.width; ++x) {
+                ASSERT_EQ(readAlpha(opaque, x, y), 255);
+                const std::uint8_t* expected = findPicture(plain)->pixel(x, y);
+                const std::uint8_t* got = findPicture(opaque)->pixel(x, y);
+                for (std::size_t channel = 0; channel < 3; ++channel)
+                    worst = std::max(worst, std::abs(expected[channel] - got[channel]));
+            }
+        // Float sums in another order may round a half the other way.
+        EXPECT_LE(worst, 1);
+        freePicture(plain);
+        freePicture(opaque);
+    }
+}
+
+// Colours weighted by alpha: two pixels, opaque blue and a quarter-covered
+// white, shrink to one pixel of their covered-area mean.
+TEST(SmoothResize, ColoursAreAveragedByCoverage)
+{
+    const PictureHandle picture = createPicture(2, 1, makeColorRef(0, 0, 255));
+    setPixel(picture, 1, 0, makeColorRef(255, 255, 255));
+    findPicture(picture)->alpha = {255, 64};
+    ASSERT_TRUE(resizePicture(picture, 1, 1, ResizeMode::smooth));
+    // Alpha (255 + 64) / 2; colour (255 * c0 + 64 * c1) / (255 + 64).
+    EXPECT_NEAR(readAlpha(picture, 0, 0), 160, 1);
+    EXPECT_NEAR(redOf(readPixel(picture, 0, 0)), 64 * 255 / 319.0, 1);
+    EXPECT_EQ(blueOf(readPixel(picture, 0, 0)), 255);
     freePicture(picture);
 }
 

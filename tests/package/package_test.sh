@@ -55,10 +55,22 @@ kill -0 "$pid" 2>/dev/null || { cat "$work/pixmint.log"; wait "$pid" || true; fa
 kill "$pid"
 wait "$pid" || true
 
-# The completion offers the commands and the sizes.
-completions=$(bash -c 'source "$1"; COMP_WORDS=(pixmint-cli create out.ico --size ""); COMP_CWORD=4
-  _pixmint_cli; echo "${COMPREPLY[*]}"' _ "$root/usr/share/bash-completion/completions/pixmint-cli")
-[ "$completions" = "auto 16 24 32 48 64 128" ] || fail "completion of --size gave: $completions"
+# The completion offers the commands, the sizes, depths and presets.
+complete_words() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _pixmint_cli; echo "${COMPREPLY[*]}"' \
+    _ "$root/usr/share/bash-completion/completions/pixmint-cli" "$@"
+}
+while IFS='|' read -r words expected; do
+  # shellcheck disable=SC2086 # the words are split on purpose
+  got=$(complete_words $words "")
+  [ "$got" = "$expected" ] || fail "completion of '$words' gave: $got"
+done <<'CASES'
+pixmint-cli|create info extract --help --version
+pixmint-cli create out.ico --size|auto 16 20 24 32 40 48 64 96 128 256
+pixmint-cli create out.ico --depth|1 4 8 24 32
+pixmint-cli create out.ico --preset|windows favicon
+pixmint-cli create out.ico --transparent|alpha
+CASES
 
 step "lintian"
 # Errors only: warnings (unstripped hardening flags and the like) are left

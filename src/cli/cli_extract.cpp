@@ -1,0 +1,63 @@
+#include "cli/cli_extract.h"
+
+#include "cli/exit_status.h"
+#include "cli/icon_file_bytes.h"
+#include "icofile/ico_listing.h"
+#include "icofile/png_writer.h"
+#include "platform/files.h"
+#include "imaging/picture_store.h"
+#include "formats/picture_files.h"
+
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+PictureHandle decodeImage(std::span<const std::uint8_t> image, bool storedAsPng)
+{
+    if (!storedAsPng)
+        return readIconBitmap(image);
+    const PictureHandle picture = loadPictureFromMemory(image);
+    return picture == FailedPicture ? NoPicture : picture;
+}
+
+} // namespace
+
+int runExtract(const std::string& iconPath, const std::string& folder, std::ostream& out, std::ostream& errors)
+{
+    const FileContents file = readIconFile(iconPath, errors);
+    if (file.failure != ReadFailure::none)
+        return ExitFailure;
+    const std::span<const std::uint8_t> bytes = file.bytes;
+    const IcoInspection inspection = inspectIcon(bytes);
+    if (inspection.error != IcoInspectError::none) {
+        errors << iconPath << " is not a readable icon file; run 'pixmint-cli info' on it for the reason.\n";
+        return ExitFailure;
+    }
+    registerPictureDecoders();
+    const std::string stem = std::filesystem::path(iconPath).stem().string();
+    int status = ExitSuccess;
+    for (std::size_t index = 0; index < inspection.images.size(); ++index) {
+        const IcoImageFacts& facts = inspection.images[index];
+        const PictureHandle picture =
+            decodeImage(bytes.subspan(facts.offset, facts.byteCount), facts.storedAsPng);
+        const std::int32_t width = pictureWidth(picture);
+        const std::int32_t height = pictureHeight(picture);
+        const std::vector<std::uint8_t> png = writePicturePng(picture);
+        freePicture(picture);
+        const std::string name =
+            stem + "-" + std::to_string(index) + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+        const std::string path = (std::filesystem::path(folder.empty() ? "." : folder) / name).string();
+        if (png.empty()) {
+            errors << "Image " << index << " of " << iconPath << " could not be decoded.\n";
+            status = ExitFailure;
+        } else if (!replaceFileAtomically(path, png)) {
+            errors << "Picture could not be written: " << path << '\n';
+            status = ExitFailure;
+        } else {
+            out << path << '\n';
+        }
+    }
+    return status;
+}

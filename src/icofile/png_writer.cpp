@@ -1,0 +1,75 @@
+// PNG files through libpng, written to memory.
+#include "icofile/png_writer.h"
+
+#include <png.h>
+
+#include <new>
+
+namespace {
+
+void appendToVector(png_structp png, png_bytep data, png_size_t count)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    try {
+        out->insert(out->end(), data, data + count);
+    } catch (const std::bad_alloc&) {
+        png_error(png, "out of memory");
+    }
+}
+
+void flushNothing(png_structp) {}
+void failPng(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void ignoreWarning(png_structp, png_const_charp) {}
+
+// Everything a longjmp can cross lives in this one function; the output
+// vector belongs to the caller and is cleared on failure.
+bool writePngRows(std::vector<std::uint8_t>* out, const std::uint8_t* rgba, std::int32_t width, std::int32_t height)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failPng, ignoreWarning);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, appendToVector, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (std::int32_t y = 0; y < height; ++y)
+        png_write_row(png, rgba + rowBytes * static_cast<std::size_t>(y));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> writeRgbaPng(const std::uint8_t* rgba, std::int32_t width, std::int32_t height)
+{
+    std::vector<std::uint8_t> out;
+    if (width <= 0 || height <= 0 || !writePngRows(&out, rgba, width, height))
+        out.clear();
+    return out;
+}
+
+std::vector<std::uint8_t> writePicturePng(PictureHandle picture)
+{
+    if (!isValidPicture(picture))
+        return {};
+    const std::int32_t width = pictureWidth(picture);
+    const std::int32_t height = pictureHeight(picture);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const std::uint8_t* rgb = pictureRgbData(picture);
+    const std::uint8_t* alpha = pictureAlphaData(picture);
+    std::vector<std::uint8_t> rgba(count * 4);
+    for (std::size_t pixel = 0; pixel < count; ++pixel) {
+        rgba[pixel * 4] = rgb[pixel * 3];
+        rgba[pixel * 4 + 1] = rgb[pixel * 3 + 1];
+        rgba[pixel * 4 + 2] = rgb[pixel * 3 + 2];
+        rgba[pixel * 4 + 3] = alpha == nullptr ? 255 : alpha[pixel];
+    }
+    return writeRgbaPng(rgba.data(), width, height);
+}
