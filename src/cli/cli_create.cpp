@@ -35,7 +35,7 @@ std::string describeFailure(PictureStatus status)
 void freeScaledPictures(const std::vector<IconImage>& icon)
 {
     for (const IconImage& image : icon)
-        freePicture(image.entry.scaledImage);
+        freePicture(image.picture);
 }
 
 // Only 32-bit images and masks from alpha use the picture's alpha; every
@@ -87,9 +87,8 @@ bool appendEntries(PictureHandle source, const PictureRequest& request, std::vec
                    << " image of " << request.path << " has too many colours.\n";
         // The writer reads only the scaled picture; the source is freed once
         // all its sizes are made, so big pictures do not pile up.
-        const IconEntry entry{NoPicture, scaled, size, depth, request.transparencyOn ? 1 : 0,
-                              static_cast<std::int32_t>(request.transparentColor), request.tolerance};
-        icon.push_back(IconImage{entry, storageFor(request, size), request.maskFromAlpha});
+        icon.push_back(IconImage{size, depth, scaled, request.transparencyOn, request.transparentColor,
+                                 request.tolerance, storageFor(request, size), request.maskFromAlpha});
     }
     return true;
 }

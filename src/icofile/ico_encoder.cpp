@@ -15,10 +15,9 @@ namespace {
 
 bool canEncode(const IconImage& image)
 {
-    const IconEntry& entry = image.entry;
-    return isEncodableSize(entry.size) && isEncodableDepth(entry.depth) &&
-           (image.storage == ImageStorage::bitmap || entry.depth == 32) &&
-           picturePixels(entry.scaledImage, entry.size).rgb != nullptr;
+    return isEncodableSize(image.size) && isEncodableDepth(image.depth) &&
+           (image.storage == ImageStorage::bitmap || image.depth == 32) &&
+           picturePixels(image.picture, image.size).rgb != nullptr;
 }
 
 void appendHeader(std::vector<std::uint8_t>& out, std::size_t imageCount)
@@ -35,37 +34,37 @@ std::uint32_t directoryColorCount(std::int32_t depth)
 }
 
 // ICONDIRENTRY; an edge of 256 does not fit its byte and is written as 0.
-void appendDirectoryEntry(std::vector<std::uint8_t>& out, const IconEntry& entry, std::uint32_t imageBytes,
+void appendDirectoryEntry(std::vector<std::uint8_t>& out, const IconImage& image, std::uint32_t imageBytes,
                           std::uint32_t imageOffset)
 {
-    const std::uint32_t edge = entry.size == 256 ? 0u : static_cast<std::uint32_t>(entry.size);
+    const std::uint32_t edge = image.size == 256 ? 0u : static_cast<std::uint32_t>(image.size);
     appendByte(out, edge); // width
     appendByte(out, edge); // height of the picture, not of XOR + AND
-    appendByte(out, directoryColorCount(entry.depth));
+    appendByte(out, directoryColorCount(image.depth));
     appendByte(out, 0); // reserved
     appendWord(out, 1); // colour planes
-    appendWord(out, static_cast<std::uint32_t>(entry.depth));
+    appendWord(out, static_cast<std::uint32_t>(image.depth));
     appendLong(out, imageBytes);
     appendLong(out, imageOffset);
 }
 
 // BITMAPINFOHEADER. The height counts the XOR rows and the AND rows together.
-void appendBitmapInfoHeader(std::vector<std::uint8_t>& out, const IconEntry& entry)
+void appendBitmapInfoHeader(std::vector<std::uint8_t>& out, const IconImage& image)
 {
     appendLong(out, BitmapInfoHeaderBytes);
-    appendLong(out, static_cast<std::uint32_t>(entry.size));
-    appendLong(out, static_cast<std::uint32_t>(2 * entry.size));
+    appendLong(out, static_cast<std::uint32_t>(image.size));
+    appendLong(out, static_cast<std::uint32_t>(2 * image.size));
     appendWord(out, 1); // colour planes
-    appendWord(out, static_cast<std::uint32_t>(entry.depth));
+    appendWord(out, static_cast<std::uint32_t>(image.depth));
     for (std::int32_t field = 0; field < 6; ++field)
         appendLong(out, 0); // compression, image size, resolutions, colours used and important
 }
 
 // Blue, green, red per pixel, bottom row first; transparent pixels are black.
-void appendTrueColorPixels(std::vector<std::uint8_t>& out, const IconEntry& entry, const PicturePixels& pixels,
+void appendTrueColorPixels(std::vector<std::uint8_t>& out, const IconImage& image, const PicturePixels& pixels,
                            const std::vector<std::uint8_t>& transparent)
 {
-    const ImageLayout layout = imageLayout(entry.size, entry.depth);
+    const ImageLayout layout = imageLayout(image.size, image.depth);
     for (std::int32_t y = pixels.size - 1; y >= 0; --y) {
         const std::size_t rowStart = out.size();
         const std::uint8_t* rowFlags = transparent.data() + static_cast<std::size_t>(y) * pixels.size;
@@ -114,28 +113,27 @@ std::vector<std::uint8_t> alphaMaskFlags(const std::vector<std::uint8_t>& rgba)
 
 std::vector<std::uint8_t> encodeImage(const IconImage& image)
 {
-    const IconEntry& entry = image.entry;
-    const PicturePixels pixels = picturePixels(entry.scaledImage, entry.size);
+    const PicturePixels pixels = picturePixels(image.picture, image.size);
     const std::vector<std::uint8_t> transparent = transparencyFlags(image, pixels);
-    if (entry.depth == 32) {
+    if (image.depth == 32) {
         const std::vector<std::uint8_t> rgba = iconRgba(pixels, transparent);
         if (image.storage == ImageStorage::png)
-            return writeRgbaPng(rgba.data(), entry.size, entry.size);
+            return writeRgbaPng(rgba.data(), image.size, image.size);
         std::vector<std::uint8_t> out;
-        out.reserve(static_cast<std::size_t>(imageLayout(entry.size, entry.depth).imageBytes));
-        appendBitmapInfoHeader(out, entry);
-        appendBgraPixels(out, rgba, entry.size);
-        appendMask(out, entry.size, alphaMaskFlags(rgba));
+        out.reserve(static_cast<std::size_t>(imageLayout(image.size, image.depth).imageBytes));
+        appendBitmapInfoHeader(out, image);
+        appendBgraPixels(out, rgba, image.size);
+        appendMask(out, image.size, alphaMaskFlags(rgba));
         return out;
     }
     std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(imageLayout(entry.size, entry.depth).imageBytes));
-    appendBitmapInfoHeader(out, entry);
-    if (entry.depth == 24)
-        appendTrueColorPixels(out, entry, pixels, transparent);
+    out.reserve(static_cast<std::size_t>(imageLayout(image.size, image.depth).imageBytes));
+    appendBitmapInfoHeader(out, image);
+    if (image.depth == 24)
+        appendTrueColorPixels(out, image, pixels, transparent);
     else
-        appendIndexedPixels(out, entry, pixels, transparent);
-    appendMask(out, entry.size, transparent);
+        appendIndexedPixels(out, image, pixels, transparent);
+    appendMask(out, image.size, transparent);
     return out;
 }
 
@@ -143,7 +141,7 @@ std::vector<std::uint8_t> encodeImage(const IconImage& image)
 
 std::vector<std::uint8_t> encodeIconImages(std::span<const IconImage> images)
 {
-    if (images.empty() || images.size() > static_cast<std::size_t>(MaximumEntries))
+    if (images.empty() || images.size() > static_cast<std::size_t>(MaximumIconImages))
         return {};
     if (!std::all_of(images.begin(), images.end(), canEncode))
         return {};
@@ -166,7 +164,7 @@ std::vector<std::uint8_t> encodeIconImages(std::span<const IconImage> images)
     auto imageOffset = static_cast<std::uint32_t>(IconHeaderBytes + DirectoryEntryBytes * images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         const auto imageBytes = static_cast<std::uint32_t>(encoded[i].size());
-        appendDirectoryEntry(out, images[i].entry, imageBytes, imageOffset);
+        appendDirectoryEntry(out, images[i], imageBytes, imageOffset);
         imageOffset += imageBytes;
     }
     for (const std::vector<std::uint8_t>& image : encoded)
@@ -174,16 +172,11 @@ std::vector<std::uint8_t> encodeIconImages(std::span<const IconImage> images)
     return out;
 }
 
-std::vector<std::uint8_t> encodeIcon(std::span<const IconEntry> icon)
+std::vector<std::uint8_t> encodeIcon(std::span<const IconImage> images)
 {
-    const bool classic = std::all_of(icon.begin(), icon.end(), [](const IconEntry& entry) {
-        return isIconSize(entry.size) && isIconDepth(entry.depth);
+    const bool classic = std::all_of(images.begin(), images.end(), [](const IconImage& image) {
+        return isIconSize(image.size) && isIconDepth(image.depth) && image.storage == ImageStorage::bitmap &&
+               !image.maskFromAlpha;
     });
-    if (!classic || icon.size() > static_cast<std::size_t>(MaximumEntries))
-        return {};
-    std::vector<IconImage> images;
-    images.reserve(icon.size());
-    for (const IconEntry& entry : icon)
-        images.push_back(IconImage{entry});
-    return encodeIconImages(images);
+    return classic ? encodeIconImages(images) : std::vector<std::uint8_t>{};
 }

@@ -19,12 +19,12 @@ void appendColorTable(std::vector<std::uint8_t>& out, const std::vector<ColorRef
 
 } // namespace
 
-void appendIndexedPixels(std::vector<std::uint8_t>& out, const IconEntry& entry, const PicturePixels& pixels,
+void appendIndexedPixels(std::vector<std::uint8_t>& out, const IconImage& image, const PicturePixels& pixels,
                          const std::vector<std::uint8_t>& transparent)
 {
-    std::vector<ColorRef> slots = collectPalette(entry);
-    if (entry.transparencyOn == 1)
-        clearFirstTransparentSlot(slots, entry);
+    std::vector<ColorRef> slots = collectPalette(image);
+    if (image.transparent)
+        clearFirstTransparentSlot(slots, image);
     sortPalette(slots);
     appendColorTable(out, slots);
 
@@ -37,6 +37,6 @@ void appendIndexedPixels(std::vector<std::uint8_t>& out, const IconEntry& entry,
             indices[x] = rowFlags[x] != 0 ? transparentIndex
                                           : static_cast<std::uint8_t>(paletteIndexOf(palette, colorAt(pixels, x, y)));
         }
-        packIndexRow(indices, entry.depth, out);
+        packIndexRow(indices, image.depth, out);
     }
 }

@@ -32,12 +32,12 @@ std::int32_t nearestSlotOf(const std::vector<ColorRef>& slots, ColorRef color)
 
 } // namespace
 
-std::vector<ColorRef> collectPalette(const IconEntry& entry)
+std::vector<ColorRef> collectPalette(const IconImage& image)
 {
-    const PicturePixels pixels = picturePixels(entry.scaledImage, entry.size);
-    if (pixels.rgb == nullptr || entry.depth < 1 || entry.depth > 8)
+    const PicturePixels pixels = picturePixels(image.picture, image.size);
+    if (pixels.rgb == nullptr || image.depth < 1 || image.depth > 8)
         return {};
-    return collectDistinctColors(pixels, 1 << entry.depth).slots;
+    return collectDistinctColors(pixels, 1 << image.depth).slots;
 }
 
 void sortPalette(std::vector<ColorRef>& palette)

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "model/icon_entry.h"
+#include "icofile/icon_image.h"
 #include "imaging/color_slot_lookup.h"
 #include "imaging/color_ref.h"
 
 #include <cstdint>
 #include <vector>
 
-// The colour table of an indexed entry before sorting: 2^depth slots holding
+// The colour table of an indexed image before sorting: 2^depth slots holding
 // each colour of its scaled picture once, in the order of first appearance,
 // black left out while a slot is free (free slots hold 0). Empty when the
 // picture cannot be read.
-std::vector<ColorRef> collectPalette(const IconEntry& entry);
+std::vector<ColorRef> collectPalette(const IconImage& image);
 
 // Puts the slots in ascending order of their value; all slots holding 0 come
 // first, so slot 0 is black whenever any slot is.

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-bool pixelIsTransparent(const IconEntry& entry, ColorRef color)
+bool pixelIsTransparent(const IconImage& image, ColorRef color)
 {
-    return entry.transparencyOn == 1 &&
-           matchesTransparentColor(color, static_cast<ColorRef>(entry.transparentColor), entry.tolerance) == 1;
+    return image.transparent &&
+           matchesTransparentColor(color, image.transparentColor, image.tolerance) == 1;
 }
 
 std::vector<std::uint8_t> transparencyFlags(const IconImage& image, const PicturePixels& pixels)
@@ -19,22 +19,22 @@ std::vector<std::uint8_t> transparencyFlags(const IconImage& image, const Pictur
                 flags[pixel] = pixels.alpha[pixel] < OpaqueAlphaThreshold ? 1 : 0;
         return flags;
     }
-    if (image.entry.transparencyOn != 1)
+    if (!image.transparent)
         return flags;
     std::size_t pixel = 0;
     for (std::int32_t y = 0; y < pixels.size; ++y) {
         for (std::int32_t x = 0; x < pixels.size; ++x)
-            flags[pixel++] = pixelIsTransparent(image.entry, colorAt(pixels, x, y)) ? 1 : 0;
+            flags[pixel++] = pixelIsTransparent(image, colorAt(pixels, x, y)) ? 1 : 0;
     }
     return flags;
 }
 
-void clearFirstTransparentSlot(std::vector<ColorRef>& palette, const IconEntry& entry)
+void clearFirstTransparentSlot(std::vector<ColorRef>& palette, const IconImage& image)
 {
     if (std::find(palette.begin(), palette.end(), ColorRef{0}) != palette.end())
         return;
     const auto transparent =
-        std::find_if(palette.begin(), palette.end(), [&entry](ColorRef slot) { return pixelIsTransparent(entry, slot); });
+        std::find_if(palette.begin(), palette.end(), [&image](ColorRef slot) { return pixelIsTransparent(image, slot); });
     if (transparent != palette.end())
         *transparent = 0;
 }

@@ -3,14 +3,13 @@
 #include "icofile/icon_image.h"
 #include "imaging/color_ref.h"
 #include "imaging/picture_pixels.h"
-#include "model/icon_entry.h"
 
 #include <cstdint>
 #include <vector>
 
 // Whether a pixel of this colour is transparent in the written image: the
-// entry uses transparency and the colour matches its transparent colour.
-bool pixelIsTransparent(const IconEntry& entry, ColorRef color);
+// image uses transparency and the colour matches its transparent colour.
+bool pixelIsTransparent(const IconImage& image, ColorRef color);
 
 // One flag per pixel, row by row from the top, 1 where the pixel is
 // transparent: it matches the colour key or, for a mask from alpha, its
@@ -22,4 +21,4 @@ std::vector<std::uint8_t> transparencyFlags(const IconImage& image, const Pictur
 // when no slot holds 0, the first slot (in collection order) whose colour is
 // transparent becomes 0. Every pixel of that colour is transparent and takes
 // the black slot, so no opaque pixel loses its colour.
-void clearFirstTransparentSlot(std::vector<ColorRef>& palette, const IconEntry& entry);
+void clearFirstTransparentSlot(std::vector<ColorRef>& palette, const IconImage& image);

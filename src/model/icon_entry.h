@@ -1,7 +1,11 @@
 #pragma once
 
+#include "icofile/icon_image.h"
+
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 // One image of the icon being composed. All fields are signed 32-bit, in
 // this order; pictures are handles of the picture store (-1 for none).
@@ -18,7 +22,7 @@ struct IconEntry {
 // Slot i belongs to tab i of EntryTabs; the tab count is the entry count.
 // Slot 255 is always spare and zero.
 inline constexpr std::int32_t EntrySlotCount = 256;
-inline constexpr std::int32_t MaximumEntries = 255;
+inline constexpr std::int32_t MaximumEntries = MaximumIconImages;
 extern std::array<IconEntry, EntrySlotCount> entries;
 
 inline constexpr IconEntry newIconEntry() { return IconEntry{-1, -1, 32, 24, 0, 0, 0}; }
@@ -26,3 +30,22 @@ inline constexpr IconEntry newIconEntry() { return IconEntry{-1, -1, 32, 24, 0, 
 // Switches the transparency of `entry` off (0) or on (1). Any other value,
 // which nothing stores, is left alone.
 void toggleTransparency(IconEntry& entry);
+
+// What the encoder needs of an entry. Here the record's 32-bit fields meet
+// the encoder's plain values: transparency is on only for 1.
+inline IconImage iconImageOf(const IconEntry& entry, ImageStorage storage = ImageStorage::bitmap,
+                             bool maskFromAlpha = false)
+{
+    return IconImage{entry.size,
+                     entry.depth,
+                     entry.scaledImage,
+                     entry.transparencyOn == 1,
+                     static_cast<ColorRef>(entry.transparentColor),
+                     entry.tolerance,
+                     storage,
+                     maskFromAlpha};
+}
+
+// The icon file of `icon`, one image per entry in this order, as the window
+// writes it (see encodeIcon of the images).
+std::vector<std::uint8_t> encodeIcon(std::span<const IconEntry> icon);

@@ -235,11 +235,12 @@ Bytes modernIcon()
 {
     std::vector<IconImage> images;
     for (const std::int32_t size : {16, 256}) {
-        IconEntry entry = newIconEntry();
-        entry.scaledImage = createPicture(size, size, makeColorRef(10, 20, 30));
-        entry.size = size;
-        entry.depth = 32;
-        images.push_back({entry, size == 256 ? ImageStorage::png : ImageStorage::bitmap});
+        IconImage image;
+        image.size = size;
+        image.depth = 32;
+        image.picture = createPicture(size, size, makeColorRef(10, 20, 30));
+        image.storage = size == 256 ? ImageStorage::png : ImageStorage::bitmap;
+        images.push_back(image);
     }
     return encodeIconImages(images);
 }

@@ -82,7 +82,7 @@ IconImage imageFor(const Shape& shape)
     }
     IconEntry entry = shape.look == Look::keyed ? transparentEntryOf(picture, shape.size, 32, key, 0)
                                                 : entryOf(picture, shape.size, 32);
-    return IconImage{entry, shape.storage};
+    return iconImageOf(entry, shape.storage);
 }
 
 QImage readWithQt(const Bytes& file)
@@ -181,7 +181,7 @@ TEST(ThirtyTwoBitBitmap, MaskIsSetWhereAlphaIsBelowHalf)
 {
     const PictureHandle picture = pictureFrom(3, [](auto, auto) { return makeColorRef(10, 20, 30); });
     findPicture(picture)->alpha = {0, 1, 127, 128, 129, 255, 200, 127, 128};
-    const IconImage image{entryOf(picture, 3, 32)};
+    const IconImage image = iconImageOf(entryOf(picture, 3, 32));
     const Bytes file = encodeIconImages({&image, 1});
     const std::size_t rows = 22 + 40;
     const std::size_t mask = rows + 3 * 3 * 4;
@@ -201,10 +201,10 @@ TEST(EncodeIconImages, RefusesWhatNoIconCanHold)
         IconImage image;
     };
     const Case cases[] = {
-        {"size 0", {entryOf(picture, 0, 32)}},
-        {"size 257", {entryOf(picture, 257, 32)}},
-        {"depth 16", {entryOf(pictureFrom(8, [](auto, auto) { return 0u; }), 8, 16)}},
-        {"PNG at 24 bits", {entryOf(pictureFrom(8, [](auto, auto) { return 0u; }), 8, 24), ImageStorage::png}},
+        {"size 0", iconImageOf(entryOf(picture, 0, 32))},
+        {"size 257", iconImageOf(entryOf(picture, 257, 32))},
+        {"depth 16", iconImageOf(entryOf(pictureFrom(8, [](auto, auto) { return 0u; }), 8, 16))},
+        {"PNG at 24 bits", iconImageOf(entryOf(pictureFrom(8, [](auto, auto) { return 0u; }), 8, 24), ImageStorage::png)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +219,7 @@ TEST(EncodeIconImages, ClassicEntriesGiveTheWindowsBytes)
     for (const std::int32_t depth : {1, 4, 8, 24}) {
         SCOPED_TRACE(depth);
         const IconEntry entry = transparentEntryOf(picture, 24, depth, makeColorRef(0, 3, 0), 5);
-        const IconImage image{entry};
+        const IconImage image = iconImageOf(entry);
         EXPECT_EQ(encodeIconImages({&image, 1}), encodeIcon({&entry, 1}));
     }
 }

@@ -50,7 +50,7 @@ TEST(Palette, LookupsAgreeWithSearchingEverySlot)
                 return pixel % blackEvery == 0 ? black : colors[random() % colors.size()];
             });
 
-            std::vector<ColorRef> slots = collectPalette(entryOf(picture, 32, depth));
+            std::vector<ColorRef> slots = collectPalette(iconImageOf(entryOf(picture, 32, depth)));
             ASSERT_EQ(slots, collectBySearchingEverySlot(picture, 32, depth));
             sortPalette(slots);
             ASSERT_TRUE(std::is_sorted(slots.begin(), slots.end()));
