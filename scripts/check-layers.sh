@@ -1,0 +1,62 @@
+#!/bin/sh
+# Fails when a source file includes a folder above its own layer, or when Qt
+# shows up outside the window library and the window program's main.cpp.
+# The order is the one of src/CMakeLists.txt; each folder may include itself
+# and the folders listed for it.
+# Usage: scripts/check-layers.sh [repository folder]
+cd "${1:-$(dirname "$0")/..}" || exit 2
+
+allowed() {
+    case "$1" in
+    platform) echo "platform" ;;
+    imaging) echo "imaging platform" ;;
+    formats) echo "formats imaging platform" ;;
+    icofile) echo "icofile formats imaging platform" ;;
+    model) echo "model icofile formats imaging platform" ;;
+    platform/qt) echo "platform/qt imaging platform" ;;
+    resources) echo "resources model icofile formats imaging platform" ;;
+    cli) echo "cli model icofile formats imaging platform" ;;
+    app) echo "app resources model platform/qt icofile formats imaging platform" ;;
+    fuzz) echo "icofile formats imaging platform" ;;
+    *) return 1 ;;
+    esac
+}
+
+# The layer of a file (src/platform/qt/x.cpp -> platform/qt) or of an
+# included path (platform/qt/x.h -> platform/qt).
+layer_of() {
+    case "$1" in
+    platform/qt/*) echo "platform/qt" ;;
+    */*) echo "${1%%/*}" ;;
+    *) echo "" ;;
+    esac
+}
+
+status=0
+for file in $(find src fuzz -name '*.h' -o -name '*.cpp' | sort); do
+    case "$file" in
+    src/*) own=$(layer_of "${file#src/}") ;;
+    fuzz/*) own=fuzz ;;
+    esac
+    if ! permitted=$(allowed "$own"); then
+        echo "$file: folder $own has no place in the layers" >&2
+        status=1
+        continue
+    fi
+    for included in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file"); do
+        target=$(layer_of "$included")
+        [ -z "$target" ] && continue # beside the file
+        case " $permitted " in
+        *" $target "*) ;;
+        *) echo "$file: $own includes $included from $target, which is not below it" >&2
+           status=1 ;;
+        esac
+    done
+    if [ "$own" != platform/qt ] && [ "$file" != src/app/main.cpp ] &&
+        grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
+        echo "$file: Qt header outside src/platform/qt/" >&2
+        status=1
+    fi
+done
+[ "$status" = 0 ] && echo "Every include points to the same layer or one below it."
+exit "$status"
