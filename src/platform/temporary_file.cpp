@@ -3,7 +3,10 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -11,8 +14,10 @@
 
 namespace {
 
-// Short, so that the longest legal target name still has a temporary beside it.
-constexpr std::size_t nameLength = 16;
+// A temporary name is ".pixmint-PID-RANDOM": the writer's process id tells a
+// later writer whether the name was left by a process that no longer runs.
+constexpr char namePrefix[] = ".pixmint-";
+constexpr std::size_t nameCapacity = 40;
 constexpr int nameAttempts = 100;
 
 constexpr std::array<int, 3> endingSignals = {SIGTERM, SIGINT, SIGHUP};
@@ -22,7 +27,7 @@ constexpr std::array<int, 3> endingSignals = {SIGTERM, SIGINT, SIGHUP};
 struct PendingName {
     volatile std::sig_atomic_t set = 0;
     int folder = -1;
-    char name[nameLength + 1] = {};
+    char name[nameCapacity] = {};
 };
 PendingName pending;
 std::array<struct sigaction, endingSignals.size()> previousActions{};
@@ -68,15 +73,42 @@ void removeSignalCleanup()
     ::sigaction(SIGXFSZ, &previousFileSizeAction, nullptr);
 }
 
-void randomName(char (&name)[nameLength + 1])
+void randomName(char (&name)[nameCapacity])
 {
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
-    std::memcpy(name, ".pixmint-", 9);
-    for (std::size_t i = 9; i < nameLength; ++i)
-        name[i] = letters[pick(generator)];
-    name[nameLength] = '\0';
+    std::snprintf(name, nameCapacity, "%s%ld-%08x", namePrefix, static_cast<long>(::getpid()),
+                  static_cast<unsigned>(generator()));
+}
+
+// The writer whose temporary name this is, or 0 for a name of another kind.
+pid_t writerOf(const char* name)
+{
+    if (std::strncmp(name, namePrefix, sizeof namePrefix - 1) != 0)
+        return 0;
+    char* end = nullptr;
+    const long pid = std::strtol(name + sizeof namePrefix - 1, &end, 10);
+    return pid > 0 && *end == '-' ? static_cast<pid_t>(pid) : 0;
+}
+
+// A kill -9 between naming the new file and renaming it over the target
+// cannot be caught; the complete file it leaves is removed here by the next
+// writer in the same folder, once its writer is gone.
+void removeLeftoversOfEndedWriters(int folder)
+{
+    const int scan = ::dup(folder);
+    if (scan < 0)
+        return;
+    DIR* entries = ::fdopendir(scan);
+    if (entries == nullptr) {
+        ::close(scan);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const pid_t writer = writerOf(entry->d_name);
+        if (writer != 0 && writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH)
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(entries);
 }
 
 // Gives a name in the folder by `makeName`, retried while the name is taken.
@@ -144,6 +176,7 @@ bool TemporaryFile::replace(const std::string& target)
 {
     if (!isOpen() || ::fsync(file_.get()) != 0)
         return false;
+    removeLeftoversOfEndedWriters(folder_.get());
     if (!named_ && !takeFreeName(folder_.get(), [&](const char* name) { return linkUnnamed(file_.get(), folder_.get(), name); }))
         return false;
     // The name lives only from the link to the rename: closing comes after

@@ -6,14 +6,16 @@
 #include <sys/types.h>
 
 enum class TemporaryKind {
-    unnamedWherePossible, // O_TMPFILE: a killed process leaves nothing behind
-    named,                // a short hidden name, for filesystems without O_TMPFILE
+    unnamedWherePossible, // O_TMPFILE: the file gets its hidden name only just before the rename
+    named,                // a hidden name from the start, for filesystems without O_TMPFILE
 };
 
 // A new file being written in one folder, which takes the place of a target
 // file only when it is complete. While it lives, a named temporary file is
 // removed when SIGTERM, SIGINT or SIGHUP ends the process, and exceeding the
-// file-size limit makes a write fail instead of killing the process.
+// file-size limit makes a write fail instead of killing the process. What a
+// kill -9 leaves in the moment between naming and renaming, the next
+// replacement in the same folder removes.
 // One at a time: the program has one thread and writes one file at once.
 class TemporaryFile {
 public:

@@ -1,6 +1,7 @@
 #include "app_session.h"
 #include "support/answer_dialog.h"
 #include "app/entry_table.h"
+#include "platform/qt/requesters.h"
 #include "platform/qt/window.h"
 
 #include <QAbstractButton>
@@ -158,18 +159,15 @@ TEST_F(RealRequestersTest, FileTypeListsShowEachTextOnceAndTiffTakesBothSpelling
 TEST_F(RealRequestersTest, ToolkitTextsOfTheRequestersFollowTheLanguage)
 {
     loadIntoCurrentEntry(writePicture("source.png", 16, 16, distinctColor));
-    writeFileBytes(folder.file("out.ico"), {'o', 'l', 'd'});
-    const auto buttonTextsOfTheOverwriteQuestion = [this] {
-        answerNextDialog<QFileDialog>([this](QFileDialog* chooser) {
-            chooser->selectFile(QString::fromStdString(folder.file("out")));
-            static_cast<QDialog*>(chooser)->accept();
-        });
+    // Asked straight, not through Create Icon: a file chooser in front of
+    // the question only adds a dialog the test must get past.
+    const auto buttonTextsOfAQuestion = [] {
         QStringList texts;
         answerNextDialog<QMessageBox>([&texts](QMessageBox* box) {
             texts = {box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text()};
             box->button(QMessageBox::No)->click();
         });
-        choose(CreateIconCommand);
+        EXPECT_EQ(showMessageBox("Pixmint", "Replace?", MessageIcon::warning, MessageButtons::yesNo), MessageAnswer::no);
         return texts;
     };
     const auto cancelTextOfTheColorChooser = [this] {
@@ -184,15 +182,15 @@ TEST_F(RealRequestersTest, ToolkitTextsOfTheRequestersFollowTheLanguage)
     };
     clickControl(TransparentCheck); // the palette button works only with transparency on
 
-    EXPECT_EQ(buttonTextsOfTheOverwriteQuestion(), (QStringList{"&Yes", "&No"}));
+    EXPECT_EQ(buttonTextsOfAQuestion(), (QStringList{"&Yes", "&No"}));
     EXPECT_EQ(cancelTextOfTheColorChooser(), QStringLiteral("Cancel"));
 
     choose(GermanCommand);
-    EXPECT_EQ(buttonTextsOfTheOverwriteQuestion(), (QStringList{"&Ja", "&Nein"}));
+    EXPECT_EQ(buttonTextsOfAQuestion(), (QStringList{"&Ja", "&Nein"}));
     EXPECT_EQ(cancelTextOfTheColorChooser(), QStringLiteral("Abbrechen"));
 
     choose(EnglishCommand);
-    EXPECT_EQ(buttonTextsOfTheOverwriteQuestion(), (QStringList{"&Yes", "&No"}));
+    EXPECT_EQ(buttonTextsOfAQuestion(), (QStringList{"&Yes", "&No"}));
 }
 
 } // namespace

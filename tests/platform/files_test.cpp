@@ -197,8 +197,32 @@ TEST(ReplaceFileAtomically, KillingTheWriterLeavesAWholeFileAndNoLeftover)
         waitForChild(child);
         const std::vector<std::uint8_t> left = readFileBytes(target);
         EXPECT_TRUE(left == oldContent || left == first || left == second) << left.size() << " bytes";
+        // A kill between naming the new file and the rename can leave that
+        // one complete file; the next write removes it.
+        EXPECT_LE(filesIn(folder.path()), 2u);
+        ASSERT_TRUE(replaceFileAtomically(target, oldContent));
         EXPECT_EQ(filesIn(folder.path()), 1u);
     }
+}
+
+// Only names of writers that no longer run are taken away; a running
+// writer's name and the user's own files stay.
+TEST(ReplaceFileAtomically, RemovesTheLeftoverOfAnEndedWriterOnly)
+{
+    TempFolder folder;
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    waitForChild(ended);
+    const std::string endedName = ".pixmint-" + std::to_string(ended) + "-0000abcd";
+    for (const std::string& name : {endedName, std::string(".pixmint-1-0000abcd"), std::string(".pixmint-notes")})
+        writeFileBytes(folder.file(name), oldContent);
+
+    ASSERT_TRUE(replaceFileAtomically(folder.file("out.ico"), oldContent));
+    EXPECT_FALSE(std::filesystem::exists(folder.file(endedName)));
+    EXPECT_TRUE(std::filesystem::exists(folder.file(".pixmint-1-0000abcd")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file(".pixmint-notes")));
 }
 
 // Where the filesystem has no unnamed files, the named one must not outlive
