@@ -62,7 +62,7 @@ void paintTransparentPixels(PictureHandle preview, const IconEntry& entry, Color
     const auto key = static_cast<ColorRef>(entry.transparentColor);
     for (std::int32_t y = 0; y < entry.size; ++y) {
         for (std::int32_t x = 0; x < entry.size; ++x) {
-            if (matchesTransparentColor(readPixel(preview, x, y), key, entry.tolerance) != 0) {
+            if (matchesTransparentColor(readPixel(preview, x, y), key, entry.tolerance)) {
                 setPixel(preview, x, y, background);
             }
         }

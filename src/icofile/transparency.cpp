@@ -6,8 +6,7 @@
 
 bool pixelIsTransparent(const IconImage& image, ColorRef color)
 {
-    return image.transparent &&
-           matchesTransparentColor(color, image.transparentColor, image.tolerance) == 1;
+    return image.transparent && matchesTransparentColor(color, image.transparentColor, image.tolerance);
 }
 
 std::vector<std::uint8_t> transparencyFlags(const IconImage& image, const PicturePixels& pixels)

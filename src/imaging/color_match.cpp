@@ -24,11 +24,9 @@ bool channelInWindow(std::int32_t pixel, std::int32_t key, std::int32_t spread)
 
 } // namespace
 
-std::int32_t matchesTransparentColor(ColorRef pixel, ColorRef key, std::int32_t tolerance)
+bool matchesTransparentColor(ColorRef pixel, ColorRef key, std::int32_t tolerance)
 {
     const std::int32_t spread = spreadOf(tolerance);
-    const bool inside = channelInWindow(redOf(pixel), redOf(key), spread) &&
-                        channelInWindow(greenOf(pixel), greenOf(key), spread) &&
-                        channelInWindow(blueOf(pixel), blueOf(key), spread);
-    return inside ? 1 : 0;
+    return channelInWindow(redOf(pixel), redOf(key), spread) && channelInWindow(greenOf(pixel), greenOf(key), spread) &&
+           channelInWindow(blueOf(pixel), blueOf(key), spread);
 }

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// 1 when every channel of `pixel` lies within the tolerance window around the
-// same channel of `key`, else 0. The window reaches one step further than the
+// True when every channel of `pixel` lies within the tolerance window around the
+// same channel of `key`. The window reaches one step further than the
 // spread of `tolerance` percent, both ends included; bits 24-31 are ignored.
 // The preview and the icon writer both ask this, so they agree pixel for pixel.
-std::int32_t matchesTransparentColor(ColorRef pixel, ColorRef key, std::int32_t tolerance);
+bool matchesTransparentColor(ColorRef pixel, ColorRef key, std::int32_t tolerance);

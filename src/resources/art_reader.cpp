@@ -16,7 +16,7 @@ PictureHandle fail(const std::string& message)
     return NoPicture;
 }
 
-bool nearKey(ColorRef color) { return matchesTransparentColor(color, ArtKeyColor, 0) == 1; }
+bool nearKey(ColorRef color) { return matchesTransparentColor(color, ArtKeyColor, 0); }
 
 } // namespace
 
