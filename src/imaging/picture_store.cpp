@@ -65,12 +65,6 @@ std::int32_t pictureHeight(PictureHandle picture)
     return raster == nullptr ? 0 : raster->height;
 }
 
-bool pictureHasAlpha(PictureHandle picture)
-{
-    const PictureRaster* raster = findPicture(picture);
-    return raster != nullptr && !raster->alpha.empty();
-}
-
 void discardAlpha(PictureHandle picture)
 {
     if (PictureRaster* raster = findPicture(picture))

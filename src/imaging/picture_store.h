@@ -20,7 +20,6 @@ PictureHandle createPicture(std::int32_t width, std::int32_t height, ColorRef fi
 bool isValidPicture(PictureHandle picture);
 std::int32_t pictureWidth(PictureHandle picture);
 std::int32_t pictureHeight(PictureHandle picture);
-bool pictureHasAlpha(PictureHandle picture);
 // Drops the alpha channel, so the picture shows its colours as stored.
 void discardAlpha(PictureHandle picture);
 

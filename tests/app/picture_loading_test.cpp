@@ -8,6 +8,7 @@
 #include "platform/qt/requesters.h"
 #include "support/temp_folder.h"
 #include "window_probe.h"
+#include "support/picture_alpha.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "platform/qt/window.h"
 #include "resources/embedded_icons.h"
 #include "support/temp_folder.h"
+#include "support/picture_alpha.h"
 
 #include <QAbstractButton>
 #include <QAction>

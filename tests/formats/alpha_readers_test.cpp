@@ -1,5 +1,6 @@
 #include "imaging/picture_store.h"
 #include "formats/picture_files.h"
+#include "support/picture_alpha.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "formats/picture_files.h"
+#include "support/picture_alpha.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "picture_writers.h"
 #include "formats/picture_files.h"
 #include "support/temp_folder.h"
+#include "support/picture_alpha.h"
 
 #include <gtest/gtest.h>
 
