@@ -1,7 +1,9 @@
 #include "app/command_line.h"
 
 #include "app/control_refresh.h"
+#include "app/entry_table.h"
 #include "app/picture_loading.h"
+#include "model/picture_scaling.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,10 +28,11 @@ void handleCommandLine(const std::string& argument)
     // No reader takes icon files, so one named here fails the way a broken
     // picture does; it is refused before the file is even opened.
     if (hasIconExtension(argument)) {
-        acceptLoadedPicture(FailedPicture);
+        acceptLoadedPicture(currentEntry(), FailedPicture);
         return;
     }
-    acceptLoadedPicture(loadWindowPicture(argument));
-    makeScaledPicture();
+    IconEntry& entry = currentEntry();
+    acceptLoadedPicture(entry, loadWindowPicture(argument));
+    makeScaledPicture(entry);
     refreshEntryControls();
 }

@@ -4,6 +4,7 @@
 #include "app/control_refresh.h"
 #include "app/entry_table.h"
 #include "app/picture_loading.h"
+#include "model/picture_scaling.h"
 #include "app/preview.h"
 #include "app/zoom_step.h"
 #include "app/relabel_window.h"
@@ -15,8 +16,9 @@ namespace {
 
 void chooseSize(std::int32_t size)
 {
-    currentEntry().size = size;
-    makeScaledPicture();
+    IconEntry& entry = currentEntry();
+    entry.size = size;
+    makeScaledPicture(entry);
     refreshEntryControls();
 }
 
@@ -60,8 +62,9 @@ void startPicking()
 
 void loadImage()
 {
-    acceptLoadedPicture(requestSourcePicture());
-    makeScaledPicture();
+    IconEntry& entry = currentEntry();
+    acceptLoadedPicture(entry, requestSourcePicture());
+    makeScaledPicture(entry);
     refreshEntryControls();
 }
 

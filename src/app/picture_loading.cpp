@@ -1,7 +1,6 @@
 #include "app/picture_loading.h"
 #include "model/picture_scaling.h"
 
-#include "app/entry_table.h"
 #include "model/string_table.h"
 #include "formats/picture_files.h"
 #include "platform/qt/requesters.h"
@@ -55,7 +54,7 @@ PictureHandle loadWindowPicture(const std::string& path)
     return picture;
 }
 
-void acceptLoadedPicture(PictureHandle result)
+void acceptLoadedPicture(IconEntry& entry, PictureHandle result)
 {
     if (result == FailedPicture) {
         showMessageBox(localizedText(ErrorTitleText), localizedText(LoadFailedText), MessageIcon::error, MessageButtons::ok);
@@ -63,20 +62,7 @@ void acceptLoadedPicture(PictureHandle result)
     }
     if (result == NoPicture)
         return;
-    IconEntry& entry = currentEntry();
     freePicture(entry.sourceImage);
     entry.sourceImage = result;
     entry.size = sizeForPicture(pictureWidth(result), pictureHeight(result));
-}
-
-PictureHandle makeScaledPicture()
-{
-    IconEntry& entry = currentEntry();
-    if (!isValidPicture(entry.sourceImage))
-        return NoPicture;
-    freePicture(entry.scaledImage);
-    // A failed copy or resize leaves the entry without a scaled picture,
-    // which the controls and the writer treat as an entry without a picture.
-    entry.scaledImage = makeScaledCopy(entry.sourceImage, entry.size);
-    return entry.scaledImage;
 }

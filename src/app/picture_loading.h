@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/picture_store.h"
+#include "model/icon_entry.h"
 
 #include <cstdint>
 #include <string>
@@ -15,10 +16,7 @@ PictureHandle requestSourcePicture();
 // the file has is dropped, so the preview and the icon show the colours as
 // stored and scaling averages them as in an opaque picture.
 PictureHandle loadWindowPicture(const std::string& path);
-// Takes a load result into the current entry: a new picture replaces (and
-// frees) the source picture and sets the size; FailedPicture shows the
-// loading error and changes nothing; NoPicture does nothing.
-void acceptLoadedPicture(PictureHandle result);
-// Rebuilds the current entry's scaled picture from its source; the new
-// scaled picture, or NoPicture (entry unchanged) without a valid source.
-PictureHandle makeScaledPicture();
+// Takes a load result into `entry`: a new picture replaces (and frees) the
+// source picture and sets the size; FailedPicture shows the loading error
+// and changes nothing; NoPicture does nothing.
+void acceptLoadedPicture(IconEntry& entry, PictureHandle result);

@@ -14,6 +14,7 @@
 #include "resources/embedded_icons.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,18 @@ constexpr std::array<std::int32_t, 8> toolBarButtons = {
     LoadImageCommand, CreateIconCommand, Separator, AddImageCommand,
     DeleteImageCommand, Separator, ZoomInCommand, ZoomOutCommand,
 };
+
+// The drawing behind each button picture.
+constexpr std::array<std::pair<FixedPicture, EmbeddedIcon>, 8> buttonIcons = {{
+    {LoadImagePicture, EmbeddedIcon::loadImage},
+    {CreateIconPicture, EmbeddedIcon::createIcon},
+    {AddImagePicture, EmbeddedIcon::addImage},
+    {DeleteImagePicture, EmbeddedIcon::deleteImage},
+    {ZoomInPicture, EmbeddedIcon::zoomIn},
+    {ZoomOutPicture, EmbeddedIcon::zoomOut},
+    {PalettePicture, EmbeddedIcon::palette},
+    {PickPicture, EmbeddedIcon::pick},
+}};
 
 struct ControlLine {
     Control control;
@@ -95,9 +108,8 @@ std::string commandText(std::int32_t command)
 
 void makeFixedPictures()
 {
-    for (const FixedPicture picture : {LoadImagePicture, CreateIconPicture, AddImagePicture, DeleteImagePicture,
-                                       ZoomInPicture, ZoomOutPicture, PalettePicture, PickPicture})
-        fixedPictures[static_cast<std::size_t>(picture)] = readIconPicture(embeddedIconFile(picture));
+    for (const auto& [picture, icon] : buttonIcons)
+        fixedPictures[static_cast<std::size_t>(picture)] = readIconPicture(embeddedIconFile(icon));
     fixedPictures[SwatchPicture] = createPicture(SwatchEdge, SwatchEdge, makeColorRef(0, 0, 0));
 }
 
@@ -183,7 +195,7 @@ bool openAndShowWindow()
         showMessageBox(localizedText(WindowFailedTitleText), localizedText(WindowFailedText), MessageIcon::error, MessageButtons::ok);
         return false;
     }
-    setWindowIconFile(applicationIconFile());
+    setWindowIconFile(embeddedIconFile(EmbeddedIcon::application));
     readSettings();
     setRequesterLanguage(currentLanguage);
     buildMainMenu();

@@ -11,3 +11,14 @@ PictureHandle makeScaledCopy(PictureHandle source, std::int32_t size)
 {
     return resizedCopy(source, size, size, ResizeMode::smooth);
 }
+
+PictureHandle makeScaledPicture(IconEntry& entry)
+{
+    if (!isValidPicture(entry.sourceImage))
+        return NoPicture;
+    freePicture(entry.scaledImage);
+    // A failed copy or resize leaves the entry without a scaled picture,
+    // which the controls and the writer treat as an entry without a picture.
+    entry.scaledImage = makeScaledCopy(entry.sourceImage, entry.size);
+    return entry.scaledImage;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/picture_store.h"
+#include "model/icon_entry.h"
 
 #include <cstdint>
 
@@ -14,3 +15,7 @@ std::int32_t sizeForPicture(std::int32_t width, std::int32_t height);
 // squeezed as needed (an exact copy when it already has that size);
 // NoPicture when memory is short.
 PictureHandle makeScaledCopy(PictureHandle source, std::int32_t size);
+// Rebuilds the entry's scaled picture from its source at the entry's size;
+// the new scaled picture, or NoPicture (entry unchanged) without a valid
+// source.
+PictureHandle makeScaledPicture(IconEntry& entry);

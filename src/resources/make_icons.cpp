@@ -16,17 +16,20 @@
 namespace {
 
 struct IconFileArt {
-    const char* symbol;
+    const char* name; // the EmbeddedIcon it becomes
     std::vector<const char*> artFiles;
 };
 
-// Pictures 0-5, 7 and 8 in that order, then the application icon.
 const std::vector<IconFileArt> iconFiles = {
-    {"loadImageIcon", {"load.txt"}},        {"createIconIcon", {"create.txt"}},
-    {"addImageIcon", {"add.txt"}},          {"deleteImageIcon", {"delete.txt"}},
-    {"zoomInIcon", {"zoom-in.txt"}},        {"zoomOutIcon", {"zoom-out.txt"}},
-    {"paletteIcon", {"palette.txt"}},       {"pickIcon", {"pick.txt"}},
-    {"applicationIcon", {"app-16.txt", "app-32.txt", "app-48.txt"}},
+    {"loadImage", {"load.txt"}},
+    {"createIcon", {"create.txt"}},
+    {"addImage", {"add.txt"}},
+    {"deleteImage", {"delete.txt"}},
+    {"zoomIn", {"zoom-in.txt"}},
+    {"zoomOut", {"zoom-out.txt"}},
+    {"palette", {"palette.txt"}},
+    {"pick", {"pick.txt"}},
+    {"application", {"app-16.txt", "app-32.txt", "app-48.txt"}},
 };
 
 bool fail(const std::string& message)
@@ -46,13 +49,13 @@ bool encodeArt(const std::string& folder, const IconFileArt& art, std::vector<st
     }
     bytes = encodeIcon(icon);
     if (bytes.empty())
-        return fail(std::string("the encoder refused ") + art.symbol);
+        return fail(std::string("the encoder refused ") + art.name);
     return true;
 }
 
-void writeArray(std::ostringstream& out, const char* symbol, const std::vector<std::uint8_t>& bytes)
+void writeArray(std::ostringstream& out, const char* name, const std::vector<std::uint8_t>& bytes)
 {
-    out << "constexpr std::array<std::uint8_t, " << bytes.size() << "> " << symbol << " = {";
+    out << "constexpr std::array<std::uint8_t, " << bytes.size() << "> " << name << "Icon = {";
     for (std::size_t i = 0; i < bytes.size(); ++i)
         out << (i % 16 == 0 ? "\n    " : " ") << static_cast<unsigned>(bytes[i]) << ',';
     out << "\n};\n\n";
@@ -74,17 +77,13 @@ int main(int argc, char* argv[])
         std::vector<std::uint8_t> bytes;
         if (!encodeArt(argv[2], art, bytes))
             return 1;
-        writeArray(out, art.symbol, bytes);
+        writeArray(out, art.name, bytes);
     }
     out << "} // namespace\n\n"
-           "std::span<const std::uint8_t> embeddedIconFile(std::int32_t picture)\n{\n"
-           "    switch (picture) {\n"
-           "    case 0: return loadImageIcon;\n    case 1: return createIconIcon;\n"
-           "    case 2: return addImageIcon;\n    case 3: return deleteImageIcon;\n"
-           "    case 4: return zoomInIcon;\n    case 5: return zoomOutIcon;\n"
-           "    case 7: return paletteIcon;\n    case 8: return pickIcon;\n"
-           "    default: return {};\n    }\n}\n\n"
-           "std::span<const std::uint8_t> applicationIconFile()\n{\n    return applicationIcon;\n}\n";
+           "std::span<const std::uint8_t> embeddedIconFile(EmbeddedIcon icon)\n{\n    switch (icon) {\n";
+    for (const IconFileArt& art : iconFiles)
+        out << "    case EmbeddedIcon::" << art.name << ": return " << art.name << "Icon;\n";
+    out << "    }\n    return {};\n}\n";
 
     std::ofstream file(argv[1], std::ios::binary);
     file << out.str();

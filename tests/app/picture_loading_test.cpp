@@ -2,6 +2,7 @@
 
 #include "app/entry_table.h"
 #include "model/icon_entry.h"
+#include "model/picture_scaling.h"
 #include "picture_writers.h"
 #include "imaging/picture_raster.h"
 #include "formats/picture_files.h"
@@ -41,8 +42,8 @@ protected:
     void loadThroughChooser(const std::string& path)
     {
         requesters_testing::script({Answer{MessageAnswer::ok, path, -1}});
-        acceptLoadedPicture(requestSourcePicture());
-        makeScaledPicture();
+        acceptLoadedPicture(currentEntry(), requestSourcePicture());
+        makeScaledPicture(currentEntry());
     }
 
     static bool samePixels(PictureHandle a, PictureHandle b)
@@ -149,8 +150,8 @@ TEST_F(PictureLoadingTest, AFailedLoadShowsTheErrorAndKeepsTheEntry)
     requesters_testing::script({Answer{MessageAnswer::ok, folder.file("broken.bmp"), -1}, Answer{}});
     const PictureHandle result = requestSourcePicture();
     EXPECT_EQ(result, FailedPicture);
-    acceptLoadedPicture(result);
-    makeScaledPicture();
+    acceptLoadedPicture(currentEntry(), result);
+    makeScaledPicture(currentEntry());
 
     ASSERT_EQ(requesters_testing::asked().size(), 2u);
     const auto& message = requesters_testing::asked()[1];
@@ -172,7 +173,7 @@ TEST_F(PictureLoadingTest, CancellingChangesNothingAndSaysNothing)
     requesters_testing::script({Answer{MessageAnswer::ok, "", -1}});
     const PictureHandle result = requestSourcePicture();
     EXPECT_EQ(result, NoPicture);
-    acceptLoadedPicture(result);
+    acceptLoadedPicture(currentEntry(), result);
     EXPECT_EQ(requesters_testing::asked().size(), 1u) << "only the chooser";
     EXPECT_EQ(currentEntry().sourceImage, before.sourceImage);
     EXPECT_EQ(currentEntry().scaledImage, before.scaledImage);
@@ -182,7 +183,7 @@ TEST_F(PictureLoadingTest, WithoutASourceThereIsNothingToScale)
 {
     IconEntry& entry = currentEntry();
     ASSERT_FALSE(isValidPicture(entry.sourceImage));
-    EXPECT_EQ(makeScaledPicture(), NoPicture);
+    EXPECT_EQ(makeScaledPicture(entry), NoPicture);
     EXPECT_EQ(entry.scaledImage, NoPicture);
 }
 

@@ -265,17 +265,23 @@ TEST_F(StartupTest, FixedPicturesComeFromTheEmbeddedIconFiles)
 {
     struct Expected {
         FixedPicture picture;
+        EmbeddedIcon icon;
         std::int32_t edge;
         std::size_t fileBytes;
     };
     const std::vector<Expected> pictures = {
-        {LoadImagePicture, 24, 1886},   {CreateIconPicture, 24, 1886}, {AddImagePicture, 24, 1886},
-        {DeleteImagePicture, 24, 1886}, {ZoomInPicture, 24, 1886},     {ZoomOutPicture, 24, 1886},
-        {PalettePicture, 16, 894},      {PickPicture, 16, 894}};
+        {LoadImagePicture, EmbeddedIcon::loadImage, 24, 1886},
+        {CreateIconPicture, EmbeddedIcon::createIcon, 24, 1886},
+        {AddImagePicture, EmbeddedIcon::addImage, 24, 1886},
+        {DeleteImagePicture, EmbeddedIcon::deleteImage, 24, 1886},
+        {ZoomInPicture, EmbeddedIcon::zoomIn, 24, 1886},
+        {ZoomOutPicture, EmbeddedIcon::zoomOut, 24, 1886},
+        {PalettePicture, EmbeddedIcon::palette, 16, 894},
+        {PickPicture, EmbeddedIcon::pick, 16, 894}};
     startWithSettings("Language = 0\r\n");
     for (const Expected& expected : pictures) {
         SCOPED_TRACE(testing::Message() << "picture " << expected.picture);
-        EXPECT_EQ(embeddedIconFile(expected.picture).size(), expected.fileBytes);
+        EXPECT_EQ(embeddedIconFile(expected.icon).size(), expected.fileBytes);
         const PictureHandle picture = fixedPictures[static_cast<std::size_t>(expected.picture)];
         ASSERT_TRUE(isValidPicture(picture));
         EXPECT_EQ(pictureWidth(picture), expected.edge);

@@ -21,7 +21,7 @@ QImage themeIcon(int size)
 // The image of the given edge in the program's own icon file.
 QImage windowIconImage(int size)
 {
-    const std::span<const std::uint8_t> file = applicationIconFile();
+    const std::span<const std::uint8_t> file = embeddedIconFile(EmbeddedIcon::application);
     QByteArray bytes(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, "ico");
