@@ -1,8 +1,8 @@
-// Starts a window program and prints the seconds until its window is first
-// painted, watched from outside through the X server, so that the program
-// under test needs no hook of its own, and the processor time the program
-// had used by then (all its threads, from /proc):
-//   first_paint_timer PROGRAM [ARGUMENT ...]   prints "WALL CPU"
+// Starts a window program and prints two figures: the seconds until its
+// window is first painted, and the processor seconds the program had used by
+// then (all its threads, from /proc). Both are taken from outside, through
+// the X server, so the program under test needs no hook of its own.
+//   first_paint_timer PROGRAM [ARGUMENT ...]   prints "WALL PROCESSOR"
 // The clock starts just before the fork. The watcher listens on the root
 // window for the first top-level window to be mapped, then reads that
 // window's pixels back from the server every millisecond. A window that is
