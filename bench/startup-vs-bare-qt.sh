@@ -13,7 +13,7 @@
 # The clock runs from just before the fork to that read-back; the processor
 # time both programs had used by then (all threads, from /proc) is shown
 # beside it, since the wall time suffers most when the machine is busy.
-# Each program starts once to warm the file cache, then the two take turns,
+# Each program starts once to warm the file cache, then they take turns,
 # `runs` times each (default 11); the figures are the medians.
 # pixmint runs from a copy in a fresh folder, so no Settings.ini of an
 # earlier run picks its language: it starts in English (LANG=C.UTF-8), as
