@@ -14,7 +14,8 @@
 # time both programs had used by then (all threads, from /proc) is shown
 # beside it, since the wall time suffers most when the machine is busy.
 # Each program starts once to warm the file cache, then they take turns,
-# `runs` times each (default 11); the figures are the medians.
+# `runs` times each (default 21); the figures are the medians, with the
+# fastest run beside them as the one least disturbed by other work.
 # pixmint runs from a copy in a fresh folder, so no Settings.ini of an
 # earlier run picks its language: it starts in English (LANG=C.UTF-8), as
 # the bare program does; a second row starts it in German from a
@@ -23,7 +24,7 @@
 # bare program's.
 set -euo pipefail
 build=$(realpath "${1:-build}")
-runs=${2:-11}
+runs=${2:-21}
 limit=1.3
 timer="$build/bin/first_paint_timer"
 bare="$build/bin/bare_qt_window"
@@ -68,14 +69,16 @@ done
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 for index in "${!commands[@]}"; do
   wall[index]=$(cut -d' ' -f1 "$work/times-$index.txt" | median)
+  fastest[index]=$(cut -d' ' -f1 "$work/times-$index.txt" | sort -n | awk 'NR == 1')
   processor[index]=$(cut -d' ' -f2 "$work/times-$index.txt" | median)
 done
 bare_index=$((${#commands[@]} - 1))
 echo "Start to first paint, medians of $runs runs each ($(nproc) processors, load $(cut -d' ' -f1 /proc/loadavg)):"
 for index in "${!commands[@]}"; do
-  printf '  %-18s %6.1f ms wall (%.2f x), %6.1f ms processor (%.2f x)\n' "${names[index]}" \
+  printf '  %-18s %6.1f ms wall (%.2f x; fastest run %.1f ms), %6.1f ms processor (%.2f x)\n' "${names[index]}" \
     "$(awk -v s="${wall[index]}" 'BEGIN {print s * 1000}')" \
     "$(awk -v a="${wall[index]}" -v b="${wall[bare_index]}" 'BEGIN {print a / b}')" \
+    "$(awk -v s="${fastest[index]}" 'BEGIN {print s * 1000}')" \
     "$(awk -v s="${processor[index]}" 'BEGIN {print s * 1000}')" \
     "$(awk -v a="${processor[index]}" -v b="${processor[bare_index]}" 'BEGIN {print a / b}')"
 done
