@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every benchmark program of a build folder (default: build).
+# Runs every benchmark of a build folder (default: build): the benchmark
+# programs, the resource check of hostile files and the start-up comparison.
 set -euo pipefail
 build=${1:-build}
 status=0
@@ -10,4 +11,6 @@ for program in "$build"/bin/*_bench; do
 done
 echo "== hostile_files_resources"
 "$build"/bin/hostile_files_resources || status=1
+echo "== startup-vs-bare-qt"
+"$(dirname "$0")"/startup-vs-bare-qt.sh "$build" || status=1
 exit $status

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth xdotool
+  libx11-dev
   desktop-file-utils appstream dpkg-dev fakeroot lintian file bash-completion
 )
 if [ "${1:-}" = "--fuzz" ]; then

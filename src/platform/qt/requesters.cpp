@@ -140,16 +140,20 @@ std::int64_t chooseColor(ColorRef initial)
 void setRequesterLanguage(std::int32_t language)
 {
     // The toolkit's own German texts, as the system installs them beside Qt.
+    // They are read when German is first chosen, so that an English start
+    // does not wait for them.
     static QPointer<QTranslator> german;
+    if (language != 1) {
+        if (german != nullptr)
+            QCoreApplication::removeTranslator(german);
+        return;
+    }
     if (german == nullptr) {
         german = new QTranslator(qApp);
         if (!german->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             return; // without the translation the requesters stay English
     }
-    if (language == 1)
-        QCoreApplication::installTranslator(german);
-    else
-        QCoreApplication::removeTranslator(german);
+    QCoreApplication::installTranslator(german);
 }
 
 namespace requesters_testing {
