@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -77,6 +78,7 @@ int main()
     const double before = peakMiB();
 
     bool allLoaded = true;
+    const std::clock_t cpuStart = std::clock();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < PhotoCount; ++i) {
         IconEntry& entry = entries[static_cast<std::size_t>(i)];
@@ -85,11 +87,14 @@ int main()
         allLoaded = isValidPicture(makeScaledPicture(entry)) && allLoaded;
     }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    const double cpuMs = static_cast<double>(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
     const double peak = peakMiB();
     std::filesystem::remove_all(folder);
 
-    std::printf("%d photos of %dx%d into %d entries: %.1f ms per picture, peak %.0f MiB (%.0f MiB before loading%s)\n",
-                PhotoCount, PhotoWidth, PhotoHeight, PhotoCount, elapsed.count() / PhotoCount, peak, before,
+    // CPU time beside the wall time: on a shared machine it is the steadier.
+    std::printf("%d photos of %dx%d into %d entries: %.1f ms per picture (%.1f ms CPU), peak %.0f MiB (%.0f MiB before "
+                "loading%s)\n",
+                PhotoCount, PhotoWidth, PhotoHeight, PhotoCount, elapsed.count() / PhotoCount, cpuMs / PhotoCount, peak, before,
                 peakReset ? "" : "; the peak could not be reset, it includes writing the photos");
     if (!allLoaded)
         std::printf("SOME PHOTO DID NOT LOAD OR SCALE\n");
