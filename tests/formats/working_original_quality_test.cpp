@@ -212,80 +212,65 @@ TEST_F(WorkingOriginalQuality, ColoursAloneMatchTheFullPictureWithoutAlpha)
     EXPECT_LE(worstIconDifference(opaque, working), AllowedLevels);
 }
 
+// DCT scaling is a low-pass filter, not an area average, so line art stored
+// as JPEG (rare, and already blurred by the format) comes out further off
+// than photos: at half scale about 10 levels for small text, where 3/8 gave
+// 19 and 3/4 gave 38. Its allowance holds the scales to the better-behaved
+// ones.
+constexpr int AllowedForJpegLineArt = 12;
+
 struct JpegCase {
     const char* name;
     Drawing drawing;
     Size size;
+    int allowed;
 };
 
-// The largest difference between the icon images of a JPEG as loaded
-// (decoded at a smaller DCT scale, then reduced) and those of the same file
-// decoded at full size.
-int worstJpegDifference(const JpegCase& c)
-{
-    const Drawing drawing = c.drawing;
-    const Size size = c.size;
-    const std::vector<std::uint8_t> file = writeJpeg(
-        size.width, size.height,
-        [drawing, size](std::int32_t x, std::int32_t y) {
-            const Pixel pixel = drawing(x, y, size.width, size.height);
-            return makeColorRef(pixel.red, pixel.green, pixel.blue);
-        },
-        JpegKind::rgb, 90);
-    WorkingOriginal fullDecode(AlphaUse::kept, UnlimitedEdge);
-    EXPECT_EQ(decodeJpeg(file, fullDecode), PictureStatus::loaded);
-    const PictureHandle full = adoptPicture(fullDecode.finish());
-    EXPECT_EQ(pictureWidth(full), size.width);
-    const PictureHandle working = loadPictureFromMemory(file);
-    EXPECT_EQ(pictureWidth(working), std::min(size.width, WorkingEdge));
-    EXPECT_EQ(pictureHeight(working), std::min(size.height, WorkingEdge));
-    const int difference = worstIconDifference(full, working);
-    freePicture(full);
-    freePicture(working);
-    return difference;
-}
-
-TEST_F(WorkingOriginalQuality, ReducedJpegPhotosMatchTheFullDecode)
+// A JPEG as loaded (decoded at a smaller DCT scale, then reduced) against
+// the same file decoded at full size.
+TEST_F(WorkingOriginalQuality, ReducedJpegMatchesTheFullDecode)
 {
     const JpegCase cases[] = {
-        {"photo", photo, {4000, 3000}},
-        {"photo", photo, {3000, 4000}},
-        {"photo", photo, {1025, 1025}},
-        {"photo", photo, {5000, 200}},
+        {"photo", photo, {4000, 3000}, AllowedLevels},
+        {"photo", photo, {3000, 4000}, AllowedLevels},
+        {"photo", photo, {1025, 1025}, AllowedLevels},
+        {"photo", photo, {5000, 200}, AllowedLevels},
+        {"text", text, {4000, 3000}, AllowedForJpegLineArt},
+        {"text", text, {1025, 1025}, AllowedForJpegLineArt},
+        {"one-pixel diagonal lines", diagonalLines, {4000, 3000}, AllowedForJpegLineArt},
+        {"one-pixel diagonal lines", diagonalLines, {1025, 1025}, AllowedForJpegLineArt},
+        {"one-pixel checkerboard", checkerboard, {3000, 4000}, AllowedForJpegLineArt},
+        {"two-pixel checkerboard", checkerboard2, {4000, 3000}, AllowedForJpegLineArt},
     };
-    int worst = 0;
+    int worstPhoto = 0;
+    int worstLineArt = 0;
     for (const JpegCase& c : cases) {
         SCOPED_TRACE(describe(c.name, c.size));
-        const int difference = worstJpegDifference(c);
-        EXPECT_LE(difference, AllowedLevels);
+        const Drawing drawing = c.drawing;
+        const Size size = c.size;
+        const std::vector<std::uint8_t> file = writeJpeg(
+            size.width, size.height,
+            [drawing, size](std::int32_t x, std::int32_t y) {
+                const Pixel pixel = drawing(x, y, size.width, size.height);
+                return makeColorRef(pixel.red, pixel.green, pixel.blue);
+            },
+            JpegKind::rgb, 90);
+        WorkingOriginal fullDecode(AlphaUse::kept, UnlimitedEdge);
+        ASSERT_EQ(decodeJpeg(file, fullDecode), PictureStatus::loaded);
+        const PictureHandle full = adoptPicture(fullDecode.finish());
+        ASSERT_EQ(pictureWidth(full), size.width);
+        const PictureHandle working = loadPictureFromMemory(file);
+        EXPECT_EQ(pictureWidth(working), std::min(size.width, WorkingEdge));
+        EXPECT_EQ(pictureHeight(working), std::min(size.height, WorkingEdge));
+        const int difference = worstIconDifference(full, working);
+        EXPECT_LE(difference, c.allowed);
+        int& worst = c.allowed == AllowedLevels ? worstPhoto : worstLineArt;
         worst = std::max(worst, difference);
+        freePicture(full);
+        freePicture(working);
     }
-    std::printf("largest difference of the JPEG photos' icon images: %d levels\n", worst);
-}
-
-// DCT scaling is a low-pass filter, not an area average, so line art stored
-// as JPEG (rare, and already blurred by the format) comes out further off
-// than photos: at half scale about 10 levels for small text, where 3/8 gave
-// 19 and 3/4 gave 38. This holds the scales to the better-behaved ones.
-TEST_F(WorkingOriginalQuality, ReducedJpegLineArtStaysNearTheFullDecode)
-{
-    constexpr int AllowedForLineArt = 12;
-    const JpegCase cases[] = {
-        {"text", text, {4000, 3000}},
-        {"text", text, {1025, 1025}},
-        {"one-pixel diagonal lines", diagonalLines, {4000, 3000}},
-        {"one-pixel diagonal lines", diagonalLines, {1025, 1025}},
-        {"one-pixel checkerboard", checkerboard, {3000, 4000}},
-        {"two-pixel checkerboard", checkerboard2, {4000, 3000}},
-    };
-    int worst = 0;
-    for (const JpegCase& c : cases) {
-        SCOPED_TRACE(describe(c.name, c.size));
-        const int difference = worstJpegDifference(c);
-        EXPECT_LE(difference, AllowedForLineArt);
-        worst = std::max(worst, difference);
-    }
-    std::printf("largest difference of the JPEG line art's icon images: %d levels\n", worst);
+    std::printf("largest difference of the JPEG icon images: photos %d levels, line art %d levels\n", worstPhoto,
+                worstLineArt);
 }
 
 } // namespace
