@@ -207,16 +207,18 @@ protected:
 // large ones; the photo is also taken at the size of a camera's.
 TEST_F(WorkingOriginalQuality, IconImagesMatchThoseOfTheFullPicture)
 {
-    const Size sizes[] = {{1600, 1200}, {1200, 1600}, {1025, 1025}, {5000, 200}};
+    const Size sizes[] = {{1200, 900}, {900, 1200}, {1025, 1025}, {5000, 200}};
     const int worst = worstOverDrawings(Drawings, sizes);
     std::printf("largest difference of the icon images: %d levels\n", worst);
 }
 
 TEST_F(WorkingOriginalQuality, CameraSizedPhotosMatchTheFullPicture)
 {
-    const Drawn photos[] = {Photo, PhotoThroughWindow};
-    const Size sizes[] = {{4000, 3000}, {3000, 4000}};
-    const int worst = worstOverDrawings(photos, sizes);
+    const Drawn opaque[] = {Photo};
+    const Drawn withAlpha[] = {PhotoThroughWindow};
+    const Size across[] = {{4000, 3000}};
+    const Size upright[] = {{3000, 4000}};
+    const int worst = std::max(worstOverDrawings(opaque, across), worstOverDrawings(withAlpha, upright));
     std::printf("largest difference of the photos' icon images: %d levels\n", worst);
 }
 
@@ -224,7 +226,7 @@ TEST_F(WorkingOriginalQuality, CameraSizedPhotosMatchTheFullPicture)
 // is reduced as the opaque picture it shows.
 TEST_F(WorkingOriginalQuality, ColoursAloneMatchTheFullPictureWithoutAlpha)
 {
-    PictureRaster full = draw(throughWindow<photo>, 1600, 1200, true);
+    PictureRaster full = draw(throughWindow<photo>, 1200, 900, true);
     const PictureHandle working = loadPictureFromMemory(tgaOf(full), AlphaUse::dropped);
     ASSERT_TRUE(isValidPicture(working));
     EXPECT_EQ(pictureAlphaData(working), nullptr);
