@@ -13,4 +13,6 @@ echo "== hostile_files_resources"
 "$build"/bin/hostile_files_resources || status=1
 echo "== startup-vs-bare-qt"
 "$(dirname "$0")"/startup-vs-bare-qt.sh "$build" || status=1
+echo "== window_load_memory"
+"$build"/bin/window_load_memory || status=1
 exit $status

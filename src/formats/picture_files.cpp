@@ -9,18 +9,29 @@ namespace {
 
 struct PictureDecoder {
     bool (*recognises)(std::span<const std::uint8_t>);
-    PictureStatus (*decode)(std::span<const std::uint8_t>, PictureRaster&);
+    PictureStatus (*decode)(std::span<const std::uint8_t>, WorkingOriginal&);
     // Judges the first bytes and the file's size before the rest is read;
     // nullptr for formats whose headers cannot refuse a large file cheaply.
     PictureStatus (*screen)(std::span<const std::uint8_t>, std::uint64_t) = nullptr;
 };
+
+// PNG rows are not delivered one by one yet: the whole raster becomes the
+// working original.
+PictureStatus decodeWholePng(std::span<const std::uint8_t> file, WorkingOriginal& picture)
+{
+    PictureRaster raster;
+    const PictureStatus status = decodePng(file, raster);
+    if (status != PictureStatus::loaded)
+        return status;
+    return picture.adopt(std::move(raster)) ? PictureStatus::loaded : PictureStatus::damaged;
+}
 
 // The bitmap reader is always first; the others join through
 // registerPictureDecoders.
 constexpr PictureDecoder BmpDecoder{looksLikeBmp, decodeBmp, screenBmp};
 constexpr std::array<PictureDecoder, 4> RegisteredDecoders = {{
     {looksLikeJpeg, decodeJpeg},
-    {looksLikePng, decodePng},
+    {looksLikePng, decodeWholePng},
     {looksLikeTga, decodeTga, screenTga},
     {looksLikeTiff, decodeTiff},
 }};
@@ -59,22 +70,22 @@ PictureStatus statusOf(ReadFailure failure)
 
 void registerPictureDecoders() { decodersRegistered = true; }
 
-PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file)
+PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file, AlphaUse alpha, std::int32_t edge)
 {
     const PictureDecoder* chosen = decoderFor(file);
     if (chosen == nullptr)
         return {FailedPicture, PictureStatus::unknownFormat};
-    PictureRaster raster;
-    const PictureStatus status = chosen->decode(file, raster);
+    WorkingOriginal working(alpha, edge);
+    const PictureStatus status = chosen->decode(file, working);
     if (status != PictureStatus::loaded)
         return {FailedPicture, status};
-    const PictureHandle picture = adoptPicture(std::move(raster));
+    const PictureHandle picture = adoptPicture(working.finish());
     if (picture == NoPicture)
         return {FailedPicture, PictureStatus::damaged};
     return {picture, PictureStatus::loaded};
 }
 
-PictureLoad loadPictureFileWithStatus(const std::string& path)
+PictureLoad loadPictureFileWithStatus(const std::string& path, AlphaUse alpha)
 {
     // The chosen decoder's screen sees the head and the file's size first,
     // so a header that rules the file out costs no more reading.
@@ -92,12 +103,15 @@ PictureLoad loadPictureFileWithStatus(const std::string& path)
         return {FailedPicture, screened};
     if (file.failure != ReadFailure::none)
         return {FailedPicture, statusOf(file.failure)};
-    return loadPictureFromMemoryWithStatus(file.bytes);
+    return loadPictureFromMemoryWithStatus(file.bytes, alpha);
 }
 
-PictureHandle loadPictureFile(const std::string& path) { return loadPictureFileWithStatus(path).picture; }
-
-PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file)
+PictureHandle loadPictureFile(const std::string& path, AlphaUse alpha)
 {
-    return loadPictureFromMemoryWithStatus(file).picture;
+    return loadPictureFileWithStatus(path, alpha).picture;
+}
+
+PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file, AlphaUse alpha, std::int32_t edge)
+{
+    return loadPictureFromMemoryWithStatus(file, alpha, edge).picture;
 }

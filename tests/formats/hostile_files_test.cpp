@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -28,8 +29,8 @@ const char* statusName(PictureStatus status)
     return "?";
 }
 
-// Each file is refused for the expected reason, or loads at its size and
-// scales to an icon size; the resource check under bench/ measures what each
+// Each file is refused for the expected reason, or loads at its size (each
+// edge cut to the working edge) and scales to an icon size; the resource check under bench/ measures what each
 // one costs.
 TEST_F(HostileFiles, AreRefusedOrLoadBounded)
 {
@@ -46,8 +47,8 @@ TEST_F(HostileFiles, AreRefusedOrLoadBounded)
             continue;
         }
         ASSERT_TRUE(isValidPicture(load.picture));
-        EXPECT_EQ(pictureWidth(load.picture), file.width);
-        EXPECT_EQ(pictureHeight(load.picture), file.height);
+        EXPECT_EQ(pictureWidth(load.picture), std::min(file.width, WorkingEdge));
+        EXPECT_EQ(pictureHeight(load.picture), std::min(file.height, WorkingEdge));
         const PictureHandle icon = resizedCopy(load.picture, 32, 32, ResizeMode::smooth);
         EXPECT_TRUE(isValidPicture(icon));
         freePicture(icon);
