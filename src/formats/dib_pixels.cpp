@@ -1,6 +1,7 @@
 #include "formats/dib_pixels.h"
 
 #include "formats/byte_reader.h"
+#include "imaging/picture_raster.h"
 
 #include <bit>
 

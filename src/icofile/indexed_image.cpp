@@ -1,9 +1,9 @@
 #include "icofile/indexed_image.h"
 
-#include "icofile/little_endian.h"
 #include "icofile/palette.h"
 #include "icofile/row_packing.h"
 #include "icofile/transparency.h"
+#include "formats/byte_writer.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void appendColorTable(std::vector<std::uint8_t>& out, const std::vector<ColorRef
 
 } // namespace
 
-void appendIndexedPixels(std::vector<std::uint8_t>& out, const IconImage& image, const PicturePixels& pixels,
+void appendIndexedPixels(std::vector<std::uint8_t>& out, const IconImage& image, const PixelView& pixels,
                          const std::vector<std::uint8_t>& transparent)
 {
     std::vector<ColorRef> slots = collectPalette(image);

@@ -2,7 +2,7 @@
 
 #include "imaging/color_slot_lookup.h"
 
-DistinctColors collectDistinctColors(const PicturePixels& pixels, std::int32_t capacity)
+DistinctColors collectDistinctColors(const PixelView& pixels, std::int32_t capacity)
 {
     DistinctColors found{std::vector<ColorRef>(static_cast<std::size_t>(capacity), 0), 0};
     ColorSlotLookup stored{};
