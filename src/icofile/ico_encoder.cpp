@@ -60,7 +60,7 @@ void appendTrueColorPixels(std::vector<std::uint8_t>& out, const IconImage& imag
     const ImageLayout layout = imageLayout(image.size, image.depth);
     for (std::int32_t y = pixels.size - 1; y >= 0; --y) {
         const std::size_t rowStart = out.size();
-        const std::uint8_t* rowFlags = transparent.data() + static_cast<std::size_t>(y) * pixels.size;
+        const std::uint8_t* rowFlags = transparent.data() + pixelIndex(pixels, 0, y);
         for (std::int32_t x = 0; x < pixels.size; ++x) {
             const ColorRef written = rowFlags[x] != 0 ? 0 : colorAt(pixels, x, y);
             appendByte(out, blueOf(written));

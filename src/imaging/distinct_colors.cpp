@@ -17,7 +17,7 @@ DistinctColors collectDistinctColors(const PixelView& pixels, std::int32_t capac
                 found.count = capacity + 1;
                 return found;
             }
-            found.slots[found.count] = color;
+            found.slots[static_cast<std::size_t>(found.count)] = color;
             rememberColorSlot(stored, color, found.count);
             ++found.count;
         }
