@@ -9,8 +9,9 @@ JOBS ?= $(shell nproc)
 deps:
 	./scripts/install-deps.sh
 
+# The settings of both builds are the presets of CMakePresets.json.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --preset default -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -19,7 +20,7 @@ run: build
 # All tests, then all of them again under AddressSanitizer and UBSan.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPIXMINT_SANITIZE=ON -DPIXMINT_BENCH=OFF
+	cmake --preset asan -B $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 

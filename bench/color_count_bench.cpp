@@ -1,5 +1,5 @@
 #include "icofile/color_count.h"
-#include "imaging/picture_store.h"
+#include "imaging/picture_pixels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,7 @@ void countColoursOfFullPicture(benchmark::State& state)
         }
     }
     for (auto _ : state) {
-        const std::int32_t depth = requiredDepthOf(picture, 128);
+        const std::int32_t depth = requiredDepthOf(picturePixels(picture, 128));
         if (depth != 8)
             state.SkipWithError("256 colours must need 8 bits");
         benchmark::DoNotOptimize(depth);

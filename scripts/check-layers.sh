@@ -1,6 +1,7 @@
 #!/bin/sh
-# Fails when a source file includes a folder above its own layer, or when Qt
-# shows up outside the window library and the window program's main.cpp.
+# Fails when a source file includes a folder above its own layer or a header
+# kept out of its layer, or when Qt shows up outside the window library and
+# the window program's main.cpp.
 # The order is the one of src/CMakeLists.txt; each folder may include itself
 # and the folders listed for it.
 # Usage: scripts/check-layers.sh [repository folder]
@@ -19,6 +20,15 @@ allowed() {
     app) echo "app resources model platform/qt icofile formats imaging platform" ;;
     fuzz) echo "icofile formats imaging platform" ;;
     *) return 1 ;;
+    esac
+}
+
+# Headers of a lower layer that a layer must still not include: the icon
+# encoder and listing take plain pixels and bytes and know no picture store.
+kept_out() {
+    case "$1" in
+    icofile) echo "imaging/picture_store.h imaging/picture_pixels.h imaging/picture_raster.h" ;;
+    *) echo "" ;;
     esac
 }
 
@@ -43,12 +53,17 @@ for file in $(find src fuzz -name '*.h' -o -name '*.cpp' | sort); do
         status=1
         continue
     fi
+    forbidden=$(kept_out "$own")
     for included in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file"); do
         target=$(layer_of "$included")
         [ -z "$target" ] && continue # beside the file
         case " $permitted " in
         *" $target "*) ;;
         *) echo "$file: $own includes $included from $target, which is not below it" >&2
+           status=1 ;;
+        esac
+        case " $forbidden " in
+        *" $included "*) echo "$file: $own must not include $included" >&2
            status=1 ;;
         esac
     done

@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool
   libx11-dev
   desktop-file-utils appstream dpkg-dev fakeroot lintian file bash-completion
+  clang-tidy
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

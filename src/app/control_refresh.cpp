@@ -3,6 +3,7 @@
 #include "icofile/color_count.h"
 #include "app/entry_table.h"
 #include "app/preview.h"
+#include "imaging/picture_pixels.h"
 #include "model/string_table.h"
 #include "platform/qt/window.h"
 
@@ -49,7 +50,7 @@ void showSize(std::int32_t size)
 // needs; without a picture (required 0) every depth is offered.
 void showDepth(IconEntry& entry)
 {
-    const std::int32_t required = requiredDepthOf(entry.scaledImage, entry.size);
+    const std::int32_t required = requiredDepthOf(picturePixels(entry.scaledImage, entry.size));
     for (const DepthOption& option : depthOptions) {
         enableControl(option.option, option.depth >= required);
     }

@@ -6,7 +6,7 @@
 #include "model/picture_scaling.h"
 #include "icofile/ico_encoder.h"
 #include "platform/files.h"
-#include "imaging/picture_store.h"
+#include "imaging/picture_pixels.h"
 #include "formats/picture_files.h"
 #include "formats/pixel_budget.h"
 
@@ -32,10 +32,10 @@ std::string describeFailure(PictureStatus status)
     return "unreadable";
 }
 
-void freeScaledPictures(const std::vector<IconImage>& icon)
+void freeScaledPictures(const std::vector<PictureHandle>& scaledPictures)
 {
-    for (const IconImage& image : icon)
-        freePicture(image.picture);
+    for (const PictureHandle picture : scaledPictures)
+        freePicture(picture);
 }
 
 // Only 32-bit images and masks from alpha use the picture's alpha; every
@@ -66,9 +66,11 @@ void blackenTransparentPixels(PictureHandle scaled)
                 setPixel(scaled, x, y, 0);
 }
 
-// Appends one entry per size for the picture at `source`; false when a
-// scaled copy cannot be made.
-bool appendEntries(PictureHandle source, const PictureRequest& request, std::vector<IconImage>& icon, std::ostream& errors)
+// Appends one entry per size for the picture at `source`, and its scaled
+// picture, whose pixels the entry views; false when a scaled copy cannot be
+// made.
+bool appendEntries(PictureHandle source, const PictureRequest& request, std::vector<IconImage>& icon,
+                   std::vector<PictureHandle>& scaledPictures, std::ostream& errors)
 {
     std::vector<std::int32_t> sizes = request.sizes;
     if (sizes.empty())
@@ -81,13 +83,15 @@ bool appendEntries(PictureHandle source, const PictureRequest& request, std::vec
         }
         if (request.maskFromAlpha && request.depth != 32)
             blackenTransparentPixels(scaled);
-        const std::int32_t depth = raisedDepth(request.depth, requiredDepthOf(scaled, size));
+        scaledPictures.push_back(scaled);
+        const PixelView pixels = picturePixels(scaled, size);
+        const std::int32_t depth = raisedDepth(request.depth, requiredDepthOf(pixels));
         if (depth != request.depth)
             errors << "Depth raised from " << request.depth << " to " << depth << " bits: the " << size << "x" << size
                    << " image of " << request.path << " has too many colours.\n";
         // The writer reads only the scaled picture; the source is freed once
         // all its sizes are made, so big pictures do not pile up.
-        icon.push_back(IconImage{size, depth, scaled, request.transparencyOn, request.transparentColor,
+        icon.push_back(IconImage{size, depth, pixels, request.transparencyOn, request.transparentColor,
                                  request.tolerance, storageFor(request, size), request.maskFromAlpha});
     }
     return true;
@@ -98,24 +102,25 @@ bool appendEntries(PictureHandle source, const PictureRequest& request, std::vec
 int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pictures, std::ostream& errors)
 {
     std::vector<IconImage> icon;
+    std::vector<PictureHandle> scaledPictures;
     for (const PictureRequest& request : pictures) {
         const PictureLoad load =
             loadPictureFileWithStatus(request.path, usesAlpha(request) ? AlphaUse::kept : AlphaUse::dropped);
         const PictureHandle source = load.picture;
         if (!isValidPicture(source)) {
             errors << "Image could not be loaded: " << request.path << ": " << describeFailure(load.status) << '\n';
-            freeScaledPictures(icon);
+            freeScaledPictures(scaledPictures);
             return ExitFailure;
         }
-        const bool made = appendEntries(source, request, icon, errors);
+        const bool made = appendEntries(source, request, icon, scaledPictures, errors);
         freePicture(source);
         if (!made) {
-            freeScaledPictures(icon);
+            freeScaledPictures(scaledPictures);
             return ExitFailure;
         }
     }
     const std::vector<std::uint8_t> bytes = encodeIconImages(icon);
-    freeScaledPictures(icon);
+    freeScaledPictures(scaledPictures);
     if (bytes.empty() || !replaceFileAtomically(iconPath, bytes)) {
         errors << "Icon could not be written: " << iconPath << '\n';
         return ExitFailure;

@@ -3,10 +3,10 @@
 #include "cli/exit_status.h"
 #include "cli/icon_file_bytes.h"
 #include "icofile/ico_listing.h"
-#include "icofile/png_writer.h"
 #include "platform/files.h"
 #include "imaging/picture_store.h"
 #include "formats/picture_files.h"
+#include "formats/picture_png.h"
 
 #include <filesystem>
 #include <ostream>

@@ -1,6 +1,7 @@
 #include "formats/dib_pixels.h"
 
 #include "formats/byte_reader.h"
+#include "imaging/picture_raster.h"
 
 #include <bit>
 
@@ -48,14 +49,15 @@ namespace {
 
 void decodeRow(const std::uint8_t* row, const DibLayout& layout, std::uint8_t* out, std::uint8_t* alpha)
 {
-    const std::int32_t width = layout.width;
-    auto putIndex = [&](std::int32_t x, std::uint8_t index) {
+    // size_t offsets: a product of int32_t could overflow before it is widened.
+    const auto width = static_cast<std::size_t>(layout.width);
+    auto putIndex = [&](std::size_t x, std::uint8_t index) {
         const auto& colour = layout.palette[index];
         out[x * 3] = colour[0];
         out[x * 3 + 1] = colour[1];
         out[x * 3 + 2] = colour[2];
     };
-    auto putMasked = [&](std::int32_t x, std::uint32_t pixel) {
+    auto putMasked = [&](std::size_t x, std::uint32_t pixel) {
         out[x * 3] = extractChannel(pixel, layout.masks[0]);
         out[x * 3 + 1] = extractChannel(pixel, layout.masks[1]);
         out[x * 3 + 2] = extractChannel(pixel, layout.masks[2]);
@@ -64,30 +66,30 @@ void decodeRow(const std::uint8_t* row, const DibLayout& layout, std::uint8_t* o
     };
     switch (layout.bitCount) {
     case 1:
-        for (std::int32_t x = 0; x < width; ++x)
+        for (std::size_t x = 0; x < width; ++x)
             putIndex(x, static_cast<std::uint8_t>((row[x / 8] >> (7 - x % 8)) & 1));
         break;
     case 4:
-        for (std::int32_t x = 0; x < width; ++x)
+        for (std::size_t x = 0; x < width; ++x)
             putIndex(x, static_cast<std::uint8_t>(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F));
         break;
     case 8:
-        for (std::int32_t x = 0; x < width; ++x)
+        for (std::size_t x = 0; x < width; ++x)
             putIndex(x, row[x]);
         break;
     case 16:
-        for (std::int32_t x = 0; x < width; ++x)
+        for (std::size_t x = 0; x < width; ++x)
             putMasked(x, std::uint32_t{row[x * 2]} | (std::uint32_t{row[x * 2 + 1]} << 8));
         break;
     case 24:
-        for (std::int32_t x = 0; x < width; ++x) {
+        for (std::size_t x = 0; x < width; ++x) {
             out[x * 3] = row[x * 3 + 2];
             out[x * 3 + 1] = row[x * 3 + 1];
             out[x * 3 + 2] = row[x * 3];
         }
         break;
     case 32:
-        for (std::int32_t x = 0; x < width; ++x) {
+        for (std::size_t x = 0; x < width; ++x) {
             const std::uint8_t* p = row + x * 4;
             putMasked(x, std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
                              (std::uint32_t{p[3]} << 24));

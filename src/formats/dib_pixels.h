@@ -1,6 +1,5 @@
 #pragma once
 
-#include "imaging/picture_raster.h"
 #include "formats/byte_reader.h"
 
 #include <array>
@@ -11,6 +10,10 @@
 // bitmap reader and the icon reader: uncompressed rows of 1, 4, 8, 16, 24 or
 // 32 bits, each padded to a multiple of 4 bytes.
 // https://learn.microsoft.com/windows/win32/gdi/bitmap-storage
+
+// Only the decoding fills a raster; the icon listing needs the row lengths
+// alone and stays clear of the picture store.
+struct PictureRaster;
 
 // One colour channel of a 16- or 32-bit pixel, as a bit mask.
 struct ChannelMask {

@@ -1,32 +1,27 @@
-// The icon files embedded in the program: an ICONDIR, its ICONDIRENTRY
-// records and, for the first image, a BITMAPINFOHEADER with a doubled
-// height, the colour table, the XOR rows and the 1-bit AND mask.
-// https://learn.microsoft.com/previous-versions/ms997538(v=msdn.10)
+// The icon files embedded in the program: the directory (formats/ico_records.h)
+// and, for the first image, a bitmap header with a doubled height, the colour
+// table, the XOR rows and the 1-bit AND mask.
 #include "formats/byte_reader.h"
 #include "formats/dib_pixels.h"
+#include "formats/ico_records.h"
 #include "formats/picture_files.h"
 #include "formats/pixel_budget.h"
+#include "imaging/picture_raster.h"
 
 namespace {
-
-constexpr std::uint32_t BitmapInfoHeaderSize = 40;
 
 // The bytes of the first image, checked to lie inside the file.
 bool findFirstImage(std::span<const std::uint8_t> file, std::span<const std::uint8_t>& image)
 {
     ByteReader directory(file);
-    const std::uint16_t reserved = directory.u16();
-    const std::uint16_t type = directory.u16();
-    const std::uint16_t count = directory.u16();
-    if (!directory.ok() || reserved != 0 || type != 1 || count == 0)
+    const auto header = readRecord<IconDirectoryHeader>(directory);
+    if (!directory.ok() || header.reserved != 0 || header.type != IconResourceType || header.count == 0)
         return false;
-    directory.skip(8); // width, height, colour count, reserved, planes, bit count
-    const std::uint32_t bytesInRes = directory.u32();
-    const std::uint32_t imageOffset = directory.u32();
+    const auto first = readRecord<IconDirectoryEntry>(directory);
     ByteReader whole(file);
-    if (!directory.ok() || !whole.seek(imageOffset))
+    if (!directory.ok() || !whole.seek(first.imageOffset))
         return false;
-    image = whole.take(bytesInRes);
+    image = whole.take(first.bytesInRes);
     return whole.ok();
 }
 
@@ -57,23 +52,18 @@ void applyTransparency(std::span<const std::uint8_t> xorRows, std::span<const st
 bool decodeIconImage(std::span<const std::uint8_t> bytes, PictureRaster& raster)
 {
     ByteReader reader(bytes);
-    const std::uint32_t headerSize = reader.u32();
+    const auto info = readRecord<BitmapInfoHeader>(reader);
     DibLayout layout;
-    layout.width = reader.i32();
-    const std::int32_t doubledHeight = reader.i32();
-    reader.u16(); // planes
-    layout.bitCount = reader.u16();
-    const std::uint32_t compression = reader.u32();
-    reader.skip(12); // image size, resolution
-    const std::uint32_t colorsUsed = reader.u32();
-    if (!reader.ok() || headerSize < BitmapInfoHeaderSize || compression != 0 || doubledHeight <= 0 ||
-        doubledHeight % 2 != 0 || dibRowStride(layout.width, layout.bitCount) == 0)
+    layout.width = info.width;
+    layout.bitCount = info.bitCount;
+    if (!reader.ok() || info.size < BitmapInfoHeaderBytes || info.compression != 0 || info.height <= 0 ||
+        info.height % 2 != 0 || dibRowStride(layout.width, layout.bitCount) == 0)
         return false;
-    layout.height = doubledHeight / 2;
-    if (!fitsPixelBudget(layout.width, layout.height) || !reader.seek(headerSize))
+    layout.height = info.height / 2;
+    if (!fitsPixelBudget(layout.width, layout.height) || !reader.seek(info.size))
         return false;
     if (layout.bitCount <= 8) {
-        const std::uint32_t colors = colorsUsed != 0 ? colorsUsed : 1u << layout.bitCount;
+        const std::uint32_t colors = info.colorsUsed != 0 ? info.colorsUsed : 1u << layout.bitCount;
         if (!readDibPalette(reader, colors, 4, layout))
             return false;
     } else if (layout.bitCount != 24) {

@@ -1,7 +1,6 @@
 #include "icofile/color_count.h"
 
 #include "imaging/distinct_colors.h"
-#include "imaging/picture_pixels.h"
 
 #include <algorithm>
 
@@ -12,12 +11,11 @@ constexpr std::int32_t searchedSlots = 256;
 
 } // namespace
 
-std::int32_t requiredDepthOf(PictureHandle scaledImage, std::int32_t size)
+std::int32_t requiredDepthOf(const PixelView& scaledImage)
 {
-    const PicturePixels pixels = picturePixels(scaledImage, size);
-    if (pixels.rgb == nullptr)
+    if (!holdsSquareOf(scaledImage, scaledImage.size))
         return 0;
-    const DistinctColors found = collectDistinctColors(pixels, searchedSlots);
+    const DistinctColors found = collectDistinctColors(scaledImage, searchedSlots);
     // The colour list leaves black out while it rides on a free slot, but a
     // table that the other colours fill has no free slot left for it. Black
     // needs a slot exactly then; counting it whenever it occurs gives the

@@ -2,12 +2,12 @@
 
 #include "icofile/ico_layout.h"
 #include "icofile/indexed_image.h"
-#include "icofile/little_endian.h"
-#include "icofile/png_writer.h"
 #include "icofile/rgba_rows.h"
-#include "imaging/picture_pixels.h"
 #include "icofile/row_packing.h"
 #include "icofile/transparency.h"
+#include "formats/byte_writer.h"
+#include "formats/ico_records.h"
+#include "formats/png_writer.h"
 
 #include <algorithm>
 
@@ -17,57 +17,50 @@ bool canEncode(const IconImage& image)
 {
     return isEncodableSize(image.size) && isEncodableDepth(image.depth) &&
            (image.storage == ImageStorage::bitmap || image.depth == 32) &&
-           picturePixels(image.picture, image.size).rgb != nullptr;
+           holdsSquareOf(image.pixels, image.size);
 }
 
-void appendHeader(std::vector<std::uint8_t>& out, std::size_t imageCount)
-{
-    appendWord(out, 0); // reserved
-    appendWord(out, 1); // resource type: icon
-    appendWord(out, static_cast<std::uint32_t>(imageCount));
-}
-
-std::uint32_t directoryColorCount(std::int32_t depth)
+std::uint8_t directoryColorCount(std::int32_t depth)
 {
     // The field only holds counts below 256; 8, 24 and 32 bits write 0.
-    return depth < 8 ? 1u << depth : 0u;
+    return depth < 8 ? static_cast<std::uint8_t>(1u << depth) : std::uint8_t{0};
 }
 
-// ICONDIRENTRY; an edge of 256 does not fit its byte and is written as 0.
-void appendDirectoryEntry(std::vector<std::uint8_t>& out, const IconImage& image, std::uint32_t imageBytes,
-                          std::uint32_t imageOffset)
+IconDirectoryEntry directoryEntry(const IconImage& image, std::uint32_t imageBytes, std::uint32_t imageOffset)
 {
-    const std::uint32_t edge = image.size == 256 ? 0u : static_cast<std::uint32_t>(image.size);
-    appendByte(out, edge); // width
-    appendByte(out, edge); // height of the picture, not of XOR + AND
-    appendByte(out, directoryColorCount(image.depth));
-    appendByte(out, 0); // reserved
-    appendWord(out, 1); // colour planes
-    appendWord(out, static_cast<std::uint32_t>(image.depth));
-    appendLong(out, imageBytes);
-    appendLong(out, imageOffset);
+    const auto edge = static_cast<std::uint8_t>(image.size == 256 ? 0 : image.size);
+    IconDirectoryEntry entry;
+    entry.width = edge;
+    entry.height = edge;
+    entry.colorCount = directoryColorCount(image.depth);
+    entry.planes = 1;
+    entry.bitCount = static_cast<std::uint16_t>(image.depth);
+    entry.bytesInRes = imageBytes;
+    entry.imageOffset = imageOffset;
+    return entry;
 }
 
-// BITMAPINFOHEADER. The height counts the XOR rows and the AND rows together.
+// Uncompressed, with no resolution and a full colour table; the height
+// counts the XOR rows and the AND rows together.
 void appendBitmapInfoHeader(std::vector<std::uint8_t>& out, const IconImage& image)
 {
-    appendLong(out, BitmapInfoHeaderBytes);
-    appendLong(out, static_cast<std::uint32_t>(image.size));
-    appendLong(out, static_cast<std::uint32_t>(2 * image.size));
-    appendWord(out, 1); // colour planes
-    appendWord(out, static_cast<std::uint32_t>(image.depth));
-    for (std::int32_t field = 0; field < 6; ++field)
-        appendLong(out, 0); // compression, image size, resolutions, colours used and important
+    BitmapInfoHeader info;
+    info.size = BitmapInfoHeaderBytes;
+    info.width = image.size;
+    info.height = 2 * image.size;
+    info.planes = 1;
+    info.bitCount = static_cast<std::uint16_t>(image.depth);
+    appendRecord(out, info);
 }
 
 // Blue, green, red per pixel, bottom row first; transparent pixels are black.
-void appendTrueColorPixels(std::vector<std::uint8_t>& out, const IconImage& image, const PicturePixels& pixels,
+void appendTrueColorPixels(std::vector<std::uint8_t>& out, const IconImage& image, const PixelView& pixels,
                            const std::vector<std::uint8_t>& transparent)
 {
     const ImageLayout layout = imageLayout(image.size, image.depth);
     for (std::int32_t y = pixels.size - 1; y >= 0; --y) {
         const std::size_t rowStart = out.size();
-        const std::uint8_t* rowFlags = transparent.data() + static_cast<std::size_t>(y) * pixels.size;
+        const std::uint8_t* rowFlags = transparent.data() + pixelIndex(pixels, 0, y);
         for (std::int32_t x = 0; x < pixels.size; ++x) {
             const ColorRef written = rowFlags[x] != 0 ? 0 : colorAt(pixels, x, y);
             appendByte(out, blueOf(written));
@@ -113,7 +106,7 @@ std::vector<std::uint8_t> alphaMaskFlags(const std::vector<std::uint8_t>& rgba)
 
 std::vector<std::uint8_t> encodeImage(const IconImage& image)
 {
-    const PicturePixels pixels = picturePixels(image.picture, image.size);
+    const PixelView& pixels = image.pixels;
     const std::vector<std::uint8_t> transparent = transparencyFlags(image, pixels);
     if (image.depth == 32) {
         const std::vector<std::uint8_t> rgba = iconRgba(pixels, transparent);
@@ -160,11 +153,14 @@ std::vector<std::uint8_t> encodeIconImages(std::span<const IconImage> images)
 
     std::vector<std::uint8_t> out;
     out.reserve(fileBytes);
-    appendHeader(out, images.size());
+    IconDirectoryHeader header;
+    header.type = IconResourceType;
+    header.count = static_cast<std::uint16_t>(images.size());
+    appendRecord(out, header);
     auto imageOffset = static_cast<std::uint32_t>(IconHeaderBytes + DirectoryEntryBytes * images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         const auto imageBytes = static_cast<std::uint32_t>(encoded[i].size());
-        appendDirectoryEntry(out, images[i], imageBytes, imageOffset);
+        appendRecord(out, directoryEntry(images[i], imageBytes, imageOffset));
         imageOffset += imageBytes;
     }
     for (const std::vector<std::uint8_t>& image : encoded)

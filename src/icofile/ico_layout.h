@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/ico_records.h"
+
 #include <cstdint>
 
 // Byte lengths of one icon image: a bitmap information header, a colour table
@@ -14,10 +16,6 @@ struct ImageLayout {
     std::int32_t maskBytes = 0;
     std::int32_t imageBytes = 0;
 };
-
-inline constexpr std::int32_t IconHeaderBytes = 6;
-inline constexpr std::int32_t DirectoryEntryBytes = 16;
-inline constexpr std::int32_t BitmapInfoHeaderBytes = 40;
 
 // For an edge of `size` pixels at `depth` bits per pixel.
 ImageLayout imageLayout(std::int32_t size, std::int32_t depth);

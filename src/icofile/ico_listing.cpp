@@ -1,8 +1,8 @@
 #include "icofile/ico_listing.h"
 
-#include "icofile/ico_layout.h"
 #include "formats/byte_reader.h"
 #include "formats/dib_pixels.h"
+#include "formats/ico_records.h"
 
 #include <algorithm>
 #include <array>
@@ -10,9 +10,8 @@
 #include <map>
 #include <utility>
 
-// Icon file layout: https://learn.microsoft.com/previous-versions/ms997538(v=msdn.10)
-// ICONDIR (6 bytes), then one ICONDIRENTRY (16 bytes) per image; each image is
-// either a PNG file or a BITMAPINFOHEADER, colour table, XOR rows and AND rows.
+// The directory's records are in formats/ico_records.h; each image is either
+// a PNG file or a bitmap header, colour table, XOR rows and AND rows.
 
 namespace {
 
@@ -50,13 +49,12 @@ void readPngHeader(std::span<const std::uint8_t> image, IcoImageFacts& facts)
 IcoInspectError countMaskedPixels(std::span<const std::uint8_t> image, IcoImageFacts& facts)
 {
     ByteReader header(image);
-    const std::uint32_t headerSize = header.u32();
-    const std::int32_t width = header.i32();
-    const std::int32_t doubledHeight = header.i32();
-    header.skip(2); // planes
-    const std::uint16_t bitCount = header.u16();
-    header.skip(16); // compression, image size, resolution
-    const std::uint32_t colorsUsed = header.u32();
+    const auto info = readRecord<BitmapInfoHeader>(header);
+    const std::uint32_t headerSize = info.size;
+    const std::int32_t width = info.width;
+    const std::int32_t doubledHeight = info.height; // XOR and AND rows together
+    const std::int32_t bitCount = info.bitCount;
+    const std::uint32_t colorsUsed = info.colorsUsed;
     if (!header.ok() || headerSize < BitmapInfoHeaderBytes || width <= 0 || width > largestEdge || doubledHeight <= 0
         || doubledHeight % 2 != 0 || doubledHeight / 2 > largestEdge || dibRowStride(width, bitCount) == 0
         || (bitCount <= 8 && colorsUsed > (1u << bitCount)))
@@ -96,10 +94,9 @@ IcoInspectError countMaskedPixels(std::span<const std::uint8_t> image, IcoImageF
 IcoInspection inspectIcon(std::span<const std::uint8_t> bytes)
 {
     ByteReader directory(bytes);
-    const std::uint16_t reserved = directory.u16();
-    const std::uint16_t type = directory.u16();
-    const std::uint16_t count = directory.u16();
-    if (!directory.ok() || reserved != 0 || type != 1)
+    const auto header = readRecord<IconDirectoryHeader>(directory);
+    const std::uint16_t count = header.count;
+    if (!directory.ok() || header.reserved != 0 || header.type != IconResourceType)
         return failure(IcoInspectError::notAnIcon);
     if (count == 0)
         return failure(IcoInspectError::noImages);
@@ -109,17 +106,15 @@ IcoInspection inspectIcon(std::span<const std::uint8_t> bytes)
     IcoInspection inspection;
     std::map<std::pair<std::uint32_t, std::uint32_t>, IcoImageFacts> bitmapFacts;
     for (std::int32_t index = 0; index < count; ++index) {
+        const auto entry = readRecord<IconDirectoryEntry>(directory);
         IcoImageFacts facts;
-        const std::uint8_t width = directory.u8();
-        const std::uint8_t height = directory.u8();
-        facts.width = width == 0 ? largestEdge : width;
-        facts.height = height == 0 ? largestEdge : height;
-        facts.colorCount = directory.u8();
-        directory.skip(1); // reserved
-        facts.planes = directory.u16();
-        facts.bitsPerPixel = directory.u16();
-        facts.byteCount = directory.u32();
-        facts.offset = directory.u32();
+        facts.width = entry.width == 0 ? largestEdge : entry.width;
+        facts.height = entry.height == 0 ? largestEdge : entry.height;
+        facts.colorCount = entry.colorCount;
+        facts.planes = entry.planes;
+        facts.bitsPerPixel = entry.bitCount;
+        facts.byteCount = entry.bytesInRes;
+        facts.offset = entry.imageOffset;
 
         ByteReader whole(bytes);
         whole.seek(facts.offset);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/color_ref.h"
-#include "imaging/picture_store.h"
+#include "imaging/pixel_view.h"
 
 #include <cstdint>
 
@@ -13,13 +13,13 @@ enum class ImageStorage { bitmap, png };
 inline constexpr std::int32_t MaximumIconImages = 255;
 
 // What the encoder needs of one image, as plain values: it knows no entry
-// table and no window. Sizes 1 to 256, depths 1, 4, 8, 24 and 32 (with
+// table, no picture store and no window. Sizes 1 to 256, depths 1, 4, 8, 24 and 32 (with
 // alpha), PNG storage, and a mask taken from the picture's alpha instead of
 // a colour key.
 struct IconImage {
     std::int32_t size = 0;           // edge in pixels
     std::int32_t depth = 0;          // bits per pixel
-    PictureHandle picture = NoPicture; // a size x size picture of the store
+    PixelView pixels;                // size x size pixels, read while encoding
     bool transparent = false;        // pixels near transparentColor are masked
     ColorRef transparentColor = 0;
     std::int32_t tolerance = 0; // percent, 0-100

@@ -1,9 +1,9 @@
 #include "icofile/indexed_image.h"
 
-#include "icofile/little_endian.h"
 #include "icofile/palette.h"
 #include "icofile/row_packing.h"
 #include "icofile/transparency.h"
+#include "formats/byte_writer.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void appendColorTable(std::vector<std::uint8_t>& out, const std::vector<ColorRef
 
 } // namespace
 
-void appendIndexedPixels(std::vector<std::uint8_t>& out, const IconImage& image, const PicturePixels& pixels,
+void appendIndexedPixels(std::vector<std::uint8_t>& out, const IconImage& image, const PixelView& pixels,
                          const std::vector<std::uint8_t>& transparent)
 {
     std::vector<ColorRef> slots = collectPalette(image);
@@ -32,9 +32,9 @@ void appendIndexedPixels(std::vector<std::uint8_t>& out, const IconImage& image,
     const auto transparentIndex = static_cast<std::uint8_t>(paletteIndexOf(palette, 0));
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(pixels.size));
     for (std::int32_t y = pixels.size - 1; y >= 0; --y) {
-        const std::uint8_t* rowFlags = transparent.data() + static_cast<std::size_t>(y) * pixels.size;
+        const std::uint8_t* rowFlags = transparent.data() + pixelIndex(pixels, 0, y);
         for (std::int32_t x = 0; x < pixels.size; ++x) {
-            indices[x] = rowFlags[x] != 0 ? transparentIndex
+            indices[static_cast<std::size_t>(x)] = rowFlags[x] != 0 ? transparentIndex
                                           : static_cast<std::uint8_t>(paletteIndexOf(palette, colorAt(pixels, x, y)));
         }
         packIndexRow(indices, image.depth, out);

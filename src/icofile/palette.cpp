@@ -1,7 +1,6 @@
 #include "icofile/palette.h"
 
 #include "imaging/distinct_colors.h"
-#include "imaging/picture_pixels.h"
 
 #include <algorithm>
 #include <limits>
@@ -34,10 +33,9 @@ std::int32_t nearestSlotOf(const std::vector<ColorRef>& slots, ColorRef color)
 
 std::vector<ColorRef> collectPalette(const IconImage& image)
 {
-    const PicturePixels pixels = picturePixels(image.picture, image.size);
-    if (pixels.rgb == nullptr || image.depth < 1 || image.depth > 8)
+    if (!holdsSquareOf(image.pixels, image.size) || image.depth < 1 || image.depth > 8)
         return {};
-    return collectDistinctColors(pixels, 1 << image.depth).slots;
+    return collectDistinctColors(image.pixels, 1 << image.depth).slots;
 }
 
 void sortPalette(std::vector<ColorRef>& palette)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/picture_pixels.h"
+#include "imaging/pixel_view.h"
 
 #include <cstdint>
 #include <vector>
@@ -9,4 +9,4 @@
 // alpha the icon will hold: the picture's alpha (255 without one), 0 where a
 // pixel is flagged transparent. Pixels of alpha 0 are written as 0, 0, 0, 0,
 // so hidden colours neither leak into the file nor cost PNG bytes.
-std::vector<std::uint8_t> iconRgba(const PicturePixels& pixels, const std::vector<std::uint8_t>& transparent);
+std::vector<std::uint8_t> iconRgba(const PixelView& pixels, const std::vector<std::uint8_t>& transparent);

@@ -9,11 +9,11 @@ bool pixelIsTransparent(const IconImage& image, ColorRef color)
     return image.transparent && matchesTransparentColor(color, image.transparentColor, image.tolerance);
 }
 
-std::vector<std::uint8_t> transparencyFlags(const IconImage& image, const PicturePixels& pixels)
+std::vector<std::uint8_t> transparencyFlags(const IconImage& image, const PixelView& pixels)
 {
     std::vector<std::uint8_t> flags(static_cast<std::size_t>(pixels.size) * static_cast<std::size_t>(pixels.size), 0);
     if (image.maskFromAlpha) {
-        if (pixels.alpha != nullptr)
+        if (!pixels.alpha.empty())
             for (std::size_t pixel = 0; pixel < flags.size(); ++pixel)
                 flags[pixel] = pixels.alpha[pixel] < OpaqueAlphaThreshold ? 1 : 0;
         return flags;

@@ -2,7 +2,7 @@
 
 #include "icofile/icon_image.h"
 #include "imaging/color_ref.h"
-#include "imaging/picture_pixels.h"
+#include "imaging/pixel_view.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,7 +15,7 @@ bool pixelIsTransparent(const IconImage& image, ColorRef color);
 // transparent: it matches the colour key or, for a mask from alpha, its
 // alpha is below the threshold. The XOR rows and the mask both read these
 // flags, so they agree pixel for pixel and each pixel is tested once.
-std::vector<std::uint8_t> transparencyFlags(const IconImage& image, const PicturePixels& pixels);
+std::vector<std::uint8_t> transparencyFlags(const IconImage& image, const PixelView& pixels);
 
 // Frees a slot for black in a colour table that has none, before sorting:
 // when no slot holds 0, the first slot (in collection order) whose colour is

@@ -2,14 +2,14 @@
 
 namespace {
 
-std::int32_t firstBucketOf(ColorRef color)
+std::size_t firstBucketOf(ColorRef color)
 {
     // Fibonacci hashing spreads the neighbouring colours of a gradient over
     // the whole table.
-    return static_cast<std::int32_t>((color * 0x9E3779B1u) >> 23);
+    return static_cast<std::size_t>((color * 0x9E3779B1u) >> 23);
 }
 
-std::int32_t nextBucket(std::int32_t bucket) { return (bucket + 1) & (ColorSlotLookup::bucketCount - 1); }
+std::size_t nextBucket(std::size_t bucket) { return (bucket + 1) & (ColorSlotLookup::bucketCount - 1); }
 
 } // namespace
 
@@ -17,7 +17,7 @@ void rememberColorSlot(ColorSlotLookup& lookup, ColorRef color, std::int32_t slo
 {
     if (lookup.colorCount >= ColorSlotLookup::capacity)
         return;
-    std::int32_t bucket = firstBucketOf(color);
+    std::size_t bucket = firstBucketOf(color);
     while (lookup.slotPlusOne[bucket] != 0) {
         if (lookup.colors[bucket] == color)
             return;
@@ -31,7 +31,7 @@ void rememberColorSlot(ColorSlotLookup& lookup, ColorRef color, std::int32_t slo
 std::int32_t colorSlotOf(const ColorSlotLookup& lookup, ColorRef color)
 {
     // The table is never more than half full, so the run ends at an empty bucket.
-    for (std::int32_t bucket = firstBucketOf(color); lookup.slotPlusOne[bucket] != 0; bucket = nextBucket(bucket)) {
+    for (std::size_t bucket = firstBucketOf(color); lookup.slotPlusOne[bucket] != 0; bucket = nextBucket(bucket)) {
         if (lookup.colors[bucket] == color)
             return lookup.slotPlusOne[bucket] - 1;
     }

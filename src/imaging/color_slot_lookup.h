@@ -3,6 +3,7 @@
 #include "imaging/color_ref.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The first slot of a colour table that holds a colour, found without
@@ -10,7 +11,7 @@
 // It holds up to 256 colours (a full 8-bit table) in twice as many buckets,
 // so probe runs stay short. A value-initialised lookup is empty.
 struct ColorSlotLookup {
-    static constexpr std::int32_t bucketCount = 512;
+    static constexpr std::size_t bucketCount = 512;
     static constexpr std::int32_t capacity = 256;
     std::array<ColorRef, bucketCount> colors{};
     std::array<std::uint16_t, bucketCount> slotPlusOne{}; // 0 marks an empty bucket

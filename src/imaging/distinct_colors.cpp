@@ -2,7 +2,7 @@
 
 #include "imaging/color_slot_lookup.h"
 
-DistinctColors collectDistinctColors(const PicturePixels& pixels, std::int32_t capacity)
+DistinctColors collectDistinctColors(const PixelView& pixels, std::int32_t capacity)
 {
     DistinctColors found{std::vector<ColorRef>(static_cast<std::size_t>(capacity), 0), 0};
     ColorSlotLookup stored{};
@@ -17,7 +17,7 @@ DistinctColors collectDistinctColors(const PicturePixels& pixels, std::int32_t c
                 found.count = capacity + 1;
                 return found;
             }
-            found.slots[found.count] = color;
+            found.slots[static_cast<std::size_t>(found.count)] = color;
             rememberColorSlot(stored, color, found.count);
             ++found.count;
         }

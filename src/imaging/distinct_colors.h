@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/picture_pixels.h"
+#include "imaging/pixel_view.h"
 #include "imaging/color_ref.h"
 
 #include <cstdint>
@@ -21,4 +21,4 @@ struct DistinctColors {
 };
 
 // `capacity` is at most 256.
-DistinctColors collectDistinctColors(const PicturePixels& pixels, std::int32_t capacity);
+DistinctColors collectDistinctColors(const PixelView& pixels, std::int32_t capacity);

@@ -1,8 +1,10 @@
 #include "imaging/picture_pixels.h"
 
-PicturePixels picturePixels(PictureHandle picture, std::int32_t size)
+PixelView picturePixels(PictureHandle picture, std::int32_t size)
 {
     if (size <= 0 || pictureWidth(picture) != size || pictureHeight(picture) != size)
         return {};
-    return {pictureRgbData(picture), pictureAlphaData(picture), size};
+    const auto count = static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
+    const std::uint8_t* alpha = pictureAlphaData(picture);
+    return {{pictureRgbData(picture), count * 3}, {alpha, alpha == nullptr ? 0 : count}, size};
 }

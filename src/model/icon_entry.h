@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icofile/icon_image.h"
+#include "imaging/picture_pixels.h"
 
 #include <array>
 #include <cstdint>
@@ -32,13 +33,15 @@ inline constexpr IconEntry newIconEntry() { return IconEntry{-1, -1, 32, 24, 0, 
 void toggleTransparency(IconEntry& entry);
 
 // What the encoder needs of an entry. Here the record's 32-bit fields meet
-// the encoder's plain values: transparency is on only for 1.
+// the encoder's plain values: transparency is on only for 1, and the scaled
+// picture's handle becomes a view of its pixels (empty unless the picture is
+// size x size), valid while the picture lives unchanged.
 inline IconImage iconImageOf(const IconEntry& entry, ImageStorage storage = ImageStorage::bitmap,
                              bool maskFromAlpha = false)
 {
     return IconImage{entry.size,
                      entry.depth,
-                     entry.scaledImage,
+                     picturePixels(entry.scaledImage, entry.size),
                      entry.transparencyOn == 1,
                      static_cast<ColorRef>(entry.transparentColor),
                      entry.tolerance,

@@ -34,7 +34,8 @@ struct LargeBufferAllocator {
         if (region == MAP_FAILED)
             throw std::bad_alloc();
         auto* start = static_cast<char*>(region);
-        auto* aligned = reinterpret_cast<char*>((reinterpret_cast<std::size_t>(start) + HugePage - 1) & ~(HugePage - 1));
+        const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % HugePage;
+        char* aligned = misalignment == 0 ? start : start + (HugePage - misalignment);
         if (aligned != start)
             munmap(start, static_cast<std::size_t>(aligned - start));
         const std::size_t tail = static_cast<std::size_t>(start + mapped + HugePage - (aligned + mapped));

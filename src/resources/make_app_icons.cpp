@@ -9,7 +9,7 @@
 
 #include "icofile/ico_encoder.h"
 #include "formats/picture_files.h"
-#include "icofile/png_writer.h"
+#include "formats/picture_png.h"
 #include "imaging/picture_store.h"
 #include "platform/files.h"
 #include "resources/art_reader.h"

@@ -54,7 +54,8 @@ QImage iconAsQtReadsIt(const std::vector<std::uint8_t>& icon)
 // mask rows, bottom row first, padded to whole 32-bit units.
 bool maskedAt24Bits(const std::vector<std::uint8_t>& icon, std::int32_t size, std::int32_t x, std::int32_t y)
 {
-    const std::size_t imageOffset = icon[18] | (icon[19] << 8) | (icon[20] << 16) | (static_cast<std::size_t>(icon[21]) << 24);
+    const std::size_t imageOffset = std::size_t{icon[18]} | (std::size_t{icon[19]} << 8) | (std::size_t{icon[20]} << 16) |
+                                    (std::size_t{icon[21]} << 24);
     const std::size_t maskRowBytes = static_cast<std::size_t>((size + 31) / 32) * 4;
     const std::size_t maskOffset = imageOffset + 40 + static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 3;
     const std::uint8_t maskByte = icon.at(maskOffset + static_cast<std::size_t>(size - 1 - y) * maskRowBytes + static_cast<std::size_t>(x / 8));

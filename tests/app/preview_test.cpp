@@ -200,7 +200,8 @@ TEST_F(PreviewTest, ButtonFacePixelsAreExactlyTheIconsTransparentPixels)
     // The image starts where the directory entry says; at 24 bits and 16
     // pixels its 40-byte header is followed by 16 rows of 48 bytes, then the
     // mask: 16 bottom-up rows of 4 bytes, leftmost pixel in the highest bit.
-    const std::size_t imageOffset = icon[18] | (icon[19] << 8) | (icon[20] << 16) | (static_cast<std::size_t>(icon[21]) << 24);
+    const std::size_t imageOffset = std::size_t{icon[18]} | (std::size_t{icon[19]} << 8) | (std::size_t{icon[20]} << 16) |
+                                    (std::size_t{icon[21]} << 24);
     const std::size_t maskOffset = imageOffset + 40 + 16 * 48;
     ASSERT_EQ(icon.size(), maskOffset + 16 * 4);
 

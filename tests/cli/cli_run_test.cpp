@@ -336,7 +336,7 @@ std::vector<std::uint8_t> bitmapRgba(std::span<const std::uint8_t> image, std::i
     std::vector<std::uint8_t> rgba;
     for (std::int32_t y = size - 1; y >= 0; --y)
         for (std::int32_t x = 0; x < size; ++x) {
-            const std::uint8_t* bgra = image.data() + 40 + (static_cast<std::size_t>(y) * size + x) * 4;
+            const std::uint8_t* bgra = image.data() + 40 + (static_cast<std::size_t>(y * size + x)) * 4;
             rgba.insert(rgba.end(), {bgra[2], bgra[1], bgra[0], bgra[3]});
         }
     return rgba;
@@ -382,8 +382,8 @@ TEST_F(CliRunTest, PresetIconFromATransparentLogoAndItsExtractedImages)
         EXPECT_EQ(extracted, stored) << "extract gives back the icon's RGBA";
 
         // Clear corner, opaque red centre, and a soft edge between.
-        const std::size_t centre = (static_cast<std::size_t>(size / 2) * size + size / 2) * 4;
-        ASSERT_EQ(stored.size(), static_cast<std::size_t>(size) * size * 4);
+        const auto centre = static_cast<std::ptrdiff_t>((size / 2 * size + size / 2) * 4);
+        ASSERT_EQ(stored.size(), static_cast<std::size_t>(size * size * 4));
         EXPECT_EQ(stored[3], 0);
         EXPECT_EQ((std::vector<std::uint8_t>(stored.begin() + centre, stored.begin() + centre + 4)),
                   (std::vector<std::uint8_t>{255, 0, 0, 255}));

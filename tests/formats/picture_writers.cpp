@@ -287,7 +287,7 @@ std::vector<std::uint8_t> writeBmp(std::int32_t width, std::int32_t height, std:
     file.u32(static_cast<std::uint32_t>(palette.size()));
     file.u32(0);
     for (ColorRef colour : palette)
-        file.u32(blueOf(colour) | greenOf(colour) << 8 | redOf(colour) << 16);
+        file.u32(std::uint32_t{blueOf(colour)} | std::uint32_t{greenOf(colour)} << 8 | std::uint32_t{redOf(colour)} << 16);
     for (std::int32_t stored = 0; stored < height; ++stored) {
         const std::int32_t y = topDown ? stored : height - 1 - stored;
         std::vector<std::uint8_t> row(stride, 0);

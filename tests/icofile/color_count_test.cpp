@@ -1,6 +1,7 @@
 #include "icofile/color_count.h"
 
 #include "icofile/icon_test_pictures.h"
+#include "imaging/picture_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,15 @@
 
 namespace {
 
-// A 32 x 32 picture showing `colors` in row order; the pixels behind the
-// list repeat its last colour.
-PictureHandle pictureShowing(const std::vector<ColorRef>& colors)
+// The pixels of a 32 x 32 picture showing `colors` in row order; the pixels
+// behind the list repeat its last colour.
+PixelView pixelsShowing(const std::vector<ColorRef>& colors)
 {
-    return pictureFrom(32, [&](std::int32_t x, std::int32_t y) {
+    const PictureHandle picture = pictureFrom(32, [&](std::int32_t x, std::int32_t y) {
         const auto index = static_cast<std::size_t>(y * 32 + x);
         return colors[std::min(index, colors.size() - 1)];
     });
+    return picturePixels(picture, 32);
 }
 
 // `count` distinct colours, none of them black.
@@ -56,7 +58,7 @@ TEST(RequiredDepthOf, SmallestDepthWhoseTableHoldsTheColours)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(requiredDepthOf(pictureShowing(c.colors), 32), c.depth);
+        EXPECT_EQ(requiredDepthOf(pixelsShowing(c.colors)), c.depth);
     }
 }
 
@@ -74,7 +76,7 @@ TEST(RequiredDepthOf, BlackBesideAFullTableNeedsTheNextDepth)
         const std::vector<ColorRef> colors = nonBlackColors(c.filling);
         for (const std::size_t blackAt : {std::size_t{0}, colors.size() - 1, colors.size()}) {
             SCOPED_TRACE(std::to_string(c.filling) + " colours, black at " + std::to_string(blackAt));
-            EXPECT_EQ(requiredDepthOf(pictureShowing(withBlackAt(colors, blackAt)), 32), c.depth);
+            EXPECT_EQ(requiredDepthOf(pixelsShowing(withBlackAt(colors, blackAt))), c.depth);
         }
     }
 }
@@ -83,9 +85,12 @@ TEST(RequiredDepthOf, NothingIsRequiredWithoutAReadablePicture)
 {
     const PictureHandle released = createPicture(32, 32);
     freePicture(released);
-    EXPECT_EQ(requiredDepthOf(NoPicture, 32), 0);
-    EXPECT_EQ(requiredDepthOf(released, 32), 0);
-    EXPECT_EQ(requiredDepthOf(createPicture(16, 16), 32), 0) << "a picture of another size";
+    EXPECT_EQ(requiredDepthOf(picturePixels(NoPicture, 32)), 0);
+    EXPECT_EQ(requiredDepthOf(picturePixels(released, 32)), 0);
+    EXPECT_EQ(requiredDepthOf(picturePixels(createPicture(16, 16), 32)), 0) << "a picture of another size";
+    PixelView cutShort = pixelsShowing({white, red, green});
+    cutShort.rgb = cutShort.rgb.first(cutShort.rgb.size() - 3);
+    EXPECT_EQ(requiredDepthOf(cutShort), 0) << "rows shorter than the edge says";
 }
 
 TEST(RaisedDepth, RaisesToTheRequiredDepthAndNeverLowers)

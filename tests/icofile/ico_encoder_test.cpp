@@ -154,9 +154,9 @@ TEST(EncodeIcon, OneBitRowsArePaddedToWholeLongs)
         SCOPED_TRACE("size " + std::to_string(c.size));
         const IconEntry entry = entryOf(pictureFrom(c.size, [](auto, auto) { return white; }), c.size, 1);
         const Bytes file = encodeIcon({&entry, 1});
-        ASSERT_EQ(file.size(), headerAndOneEntry + 40 + 8 + 2 * c.row.size() * c.size);
+        ASSERT_EQ(file.size(), headerAndOneEntry + 40 + 8 + 2 * c.row.size() * static_cast<std::size_t>(c.size));
         for (std::int32_t row = 0; row < c.size; ++row)
-            EXPECT_EQ(bytesAt(file, rowsStart(1) + c.row.size() * row, c.row.size()), c.row) << "row " << row;
+            EXPECT_EQ(bytesAt(file, rowsStart(1) + c.row.size() * static_cast<std::size_t>(row), c.row.size()), c.row) << "row " << row;
     }
 }
 
@@ -180,11 +180,11 @@ TEST(EncodeIcon, EveryPixelTransparentSetsAllMaskBitsAndBlackensPixels)
         auto colorOf = [](std::int32_t x, std::int32_t) { return x % 2 ? red : white; };
         const IconEntry entry = transparentEntryOf(pictureFrom(c.size, colorOf), c.size, c.depth, green, 100);
         const Bytes file = encodeIcon({&entry, 1});
-        const std::size_t maskStart = file.size() - c.maskRow.size() * c.size;
+        const std::size_t maskStart = file.size() - c.maskRow.size() * static_cast<std::size_t>(c.size);
         const std::size_t rows = rowsStart(c.depth);
         EXPECT_EQ(bytesAt(file, rows, maskStart - rows), Bytes(maskStart - rows, 0)) << "every pixel is index 0 or black";
         for (std::int32_t row = 0; row < c.size; ++row)
-            EXPECT_EQ(bytesAt(file, maskStart + c.maskRow.size() * row, c.maskRow.size()), c.maskRow) << "row " << row;
+            EXPECT_EQ(bytesAt(file, maskStart + c.maskRow.size() * static_cast<std::size_t>(row), c.maskRow.size()), c.maskRow) << "row " << row;
     }
 }
 

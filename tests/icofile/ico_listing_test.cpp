@@ -1,6 +1,6 @@
 #include "icofile/ico_encoder.h"
 #include "icofile/ico_listing.h"
-#include "imaging/picture_store.h"
+#include "imaging/picture_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -238,7 +238,7 @@ Bytes modernIcon()
         IconImage image;
         image.size = size;
         image.depth = 32;
-        image.picture = createPicture(size, size, makeColorRef(10, 20, 30));
+        image.pixels = picturePixels(createPicture(size, size, makeColorRef(10, 20, 30)), size);
         image.storage = size == 256 ? ImageStorage::png : ImageStorage::bitmap;
         images.push_back(image);
     }

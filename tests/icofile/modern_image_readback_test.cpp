@@ -153,7 +153,7 @@ TEST_P(ModernReadBack, IndependentReadersSeeTheExpectedRgba)
                 ASSERT_NEAR(got[2], want.blue, slack) << where;
             }
             if (!libpng.empty()) {
-                const std::uint8_t* decoded = libpng.data() + (static_cast<std::size_t>(y) * shape.size + x) * 4;
+                const std::uint8_t* decoded = libpng.data() + static_cast<std::size_t>(y * shape.size + x) * 4;
                 ASSERT_EQ(decoded[0], want.red) << where;
                 ASSERT_EQ(decoded[1], want.green) << where;
                 ASSERT_EQ(decoded[2], want.blue) << where;

@@ -17,7 +17,7 @@ PictureRaster reduceRowByRow(const PictureRaster& source, std::int32_t width, st
     PictureReducer reducer;
     EXPECT_TRUE(reducer.start(source.width, source.height, width, height, withAlpha));
     for (std::int32_t y = 0; y < rowsGiven; ++y)
-        reducer.addRow(source.pixel(0, y), withAlpha ? source.alpha.data() + static_cast<std::size_t>(y) * source.width : nullptr);
+        reducer.addRow(source.pixel(0, y), withAlpha ? source.alpha.data() + static_cast<std::size_t>(y * source.width) : nullptr);
     EXPECT_EQ(reducer.rowsAdded(), rowsGiven);
     return reducer.finish();
 }
@@ -34,7 +34,7 @@ std::array<double, 4> areaAverage(const PictureRaster& source, std::int32_t widt
         for (auto sx = static_cast<std::int32_t>(x * scaleX); sx < std::min<double>((x + 1) * scaleX, source.width); ++sx) {
             const double cover = (std::min((x + 1) * scaleX, sx + 1.0) - std::max(x * scaleX, double(sx))) *
                                  (std::min((y + 1) * scaleY, sy + 1.0) - std::max(y * scaleY, double(sy)));
-            const double alpha = source.alpha.empty() ? 255 : source.alpha[static_cast<std::size_t>(sy) * source.width + sx];
+            const double alpha = source.alpha.empty() ? 255 : source.alpha[static_cast<std::size_t>(sy * source.width + sx)];
             for (std::size_t c = 0; c < 3; ++c)
                 sums[c] += cover * alpha * source.pixel(sx, sy)[c];
             sums[3] += cover * alpha;
@@ -91,7 +91,7 @@ TEST(PictureReducer, ShrinkingGivesTheAreaAverage)
             for (std::int32_t y = 0; y < c.height; ++y)
                 for (std::int32_t x = 0; x < c.width; ++x) {
                     const std::array<double, 4> expected = areaAverage(source, c.width, c.height, x, y);
-                    const double alpha = withAlpha ? reduced.alpha[static_cast<std::size_t>(y) * c.width + x] : 255;
+                    const double alpha = withAlpha ? reduced.alpha[static_cast<std::size_t>(y * c.width + x)] : 255;
                     ASSERT_NEAR(alpha, expected[3], 0.51) << "alpha at " << x << "," << y;
                     // Colours of nearly clear pixels are divided by a tiny
                     // alpha; only visible ones are held to the exact mean.

@@ -129,7 +129,7 @@ TEST(RawResize, WholeFactorsGiveExactBlocks)
             for (std::int32_t x = 0; x < 11 * factor; ++x) {
                 const std::uint8_t* expected = source.pixel(x / factor, y / factor);
                 ASSERT_EQ(readPixel(picture, x, y), makeColorRef(expected[0], expected[1], expected[2]));
-                ASSERT_EQ(readAlpha(picture, x, y), source.alpha[static_cast<std::size_t>(y / factor) * 11 + x / factor]);
+                ASSERT_EQ(readAlpha(picture, x, y), source.alpha[static_cast<std::size_t>(y / factor * 11 + x / factor)]);
             }
         freePicture(picture);
     }
@@ -158,7 +158,7 @@ TEST(SmoothResize, AlphaEdgesGetNoDarkFringe)
             for (std::int32_t x = 0; x < 200; ++x) {
                 const bool inside = (x - 100) * (x - 100) + (y - 100) * (y - 100) < 80 * 80;
                 raster.pixel(x, y)[0] = inside ? 255 : 0;
-                raster.alpha[static_cast<std::size_t>(y) * 200 + x] = inside ? 255 : 0;
+                raster.alpha[static_cast<std::size_t>(y * 200 + x)] = inside ? 255 : 0;
             }
         const PictureHandle picture = adoptPicture(std::move(raster));
         const PictureHandle scaled = resizedCopy(picture, size, size, ResizeMode::smooth);

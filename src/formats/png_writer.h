@@ -1,7 +1,5 @@
 #pragma once
 
-#include "imaging/picture_store.h"
-
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +8,3 @@
 // libpng fails (only for want of memory).
 // https://www.w3.org/TR/png/
 std::vector<std::uint8_t> writeRgbaPng(const std::uint8_t* rgba, std::int32_t width, std::int32_t height);
-// A whole picture as such a PNG, its colours as stored and its alpha kept
-// (255 where it has none). Empty for an invalid picture.
-std::vector<std::uint8_t> writePicturePng(PictureHandle picture);
