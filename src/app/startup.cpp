@@ -64,8 +64,8 @@ constexpr std::array<std::pair<FixedPicture, EmbeddedIcon>, 8> buttonIcons = {{
 }};
 
 struct ControlLine {
-    Control control;
-    ControlKind kind;
+    Control control{};
+    ControlKind kind{};
     ControlRect rect;
 };
 

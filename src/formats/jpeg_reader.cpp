@@ -134,9 +134,9 @@ void chooseScale(jpeg_decompress_struct& info, PictureSize kept)
 // file that never yields a row costs no picture-sized memory.
 PictureStatus decodeJpegRows(const std::uint8_t* data, std::size_t size, WorkingOriginal* picture)
 {
-    jpeg_decompress_struct info;
-    JpegErrors errors;
-    ScanLimit scanLimit;
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    ScanLimit scanLimit{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = failJpeg;
     errors.manager.emit_message = onJpegMessage;

@@ -8,8 +8,8 @@
 namespace {
 
 struct PictureDecoder {
-    bool (*recognises)(std::span<const std::uint8_t>);
-    PictureStatus (*decode)(std::span<const std::uint8_t>, WorkingOriginal&);
+    bool (*recognises)(std::span<const std::uint8_t>) = nullptr;
+    PictureStatus (*decode)(std::span<const std::uint8_t>, WorkingOriginal&) = nullptr;
     // Judges the first bytes and the file's size before the rest is read;
     // nullptr for formats whose headers cannot refuse a large file cheaply.
     PictureStatus (*screen)(std::span<const std::uint8_t>, std::uint64_t) = nullptr;

@@ -60,7 +60,7 @@ void storePixel(const std::uint8_t* stored, std::int32_t bytesPerPixel, std::uin
     if (alpha != nullptr)
         *alpha = stored[3];
     if (bytesPerPixel == 2) {
-        const unsigned value = stored[0] | (stored[1] << 8);
+        const unsigned value = stored[0] | (unsigned{stored[1]} << 8);
         rgb[0] = static_cast<std::uint8_t>(((value >> 10) & 0x1F) << 3);
         rgb[1] = static_cast<std::uint8_t>(((value >> 5) & 0x1F) << 3);
         rgb[2] = static_cast<std::uint8_t>((value & 0x1F) << 3);

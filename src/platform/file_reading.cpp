@@ -39,7 +39,7 @@ ReadFailure readUpTo(int fd, LargeBuffer& bytes, std::size_t& filled, std::size_
 // without growing the buffer.
 ReadFailure readToEnd(int fd, std::uint64_t maximumBytes, LargeBuffer& bytes, std::size_t filled)
 {
-    constexpr std::uint64_t growth = 64 * 1024;
+    constexpr std::uint64_t growth = std::uint64_t{64} * 1024;
     for (;;) {
         if (filled == bytes.size())
             bytes.resize(std::min<std::uint64_t>(bytes.size() + growth, maximumBytes + 1));
