@@ -13,6 +13,9 @@ struct PictureDecoder {
     // Judges the first bytes and the file's size before the rest is read;
     // nullptr for formats whose headers cannot refuse a large file cheaply.
     PictureStatus (*screen)(std::span<const std::uint8_t>, std::uint64_t) = nullptr;
+    // Decodes straight from the opened file; nullptr for formats decoded
+    // from the whole file in memory.
+    PictureStatus (*decodeFile)(FileStream&, PictureRaster&) = nullptr;
 };
 
 // The bitmap reader is always first; the others join through
@@ -20,7 +23,7 @@ struct PictureDecoder {
 constexpr PictureDecoder BmpDecoder{looksLikeBmp, decodeBmp, screenBmp};
 constexpr std::array<PictureDecoder, 4> RegisteredDecoders = {{
     {looksLikeJpeg, decodeJpeg},
-    {looksLikePng, decodePng},
+    {looksLikePng, decodePng, nullptr, decodePngFile},
     {looksLikeTga, decodeTga, screenTga},
     {looksLikeTiff, decodeTiff},
 }};
@@ -55,6 +58,16 @@ PictureStatus statusOf(ReadFailure failure)
     }
 }
 
+PictureLoad adopted(PictureStatus status, PictureRaster&& raster)
+{
+    if (status != PictureStatus::loaded)
+        return {FailedPicture, status};
+    const PictureHandle picture = adoptPicture(std::move(raster));
+    if (picture == NoPicture)
+        return {FailedPicture, PictureStatus::damaged};
+    return {picture, PictureStatus::loaded};
+}
+
 } // namespace
 
 void registerPictureDecoders() { decodersRegistered = true; }
@@ -66,33 +79,33 @@ PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file)
         return {FailedPicture, PictureStatus::unknownFormat};
     PictureRaster raster;
     const PictureStatus status = chosen->decode(file, raster);
-    if (status != PictureStatus::loaded)
-        return {FailedPicture, status};
-    const PictureHandle picture = adoptPicture(std::move(raster));
-    if (picture == NoPicture)
-        return {FailedPicture, PictureStatus::damaged};
-    return {picture, PictureStatus::loaded};
+    return adopted(status, std::move(raster));
 }
 
 PictureLoad loadPictureFileWithStatus(const std::string& path)
 {
+    FileStream file = openRegularFile(path, MaximumFileBytes);
     // The chosen decoder's screen sees the head and the file's size first,
     // so a header that rules the file out costs no more reading.
-    PictureStatus screened = PictureStatus::loaded;
-    const HeadCheck check{HeadBytes, [&screened](std::span<const std::uint8_t> head, std::uint64_t size) {
-                              const PictureDecoder* decoder = decoderFor(head);
-                              if (decoder == nullptr)
-                                  screened = PictureStatus::unknownFormat;
-                              else if (decoder->screen != nullptr)
-                                  screened = decoder->screen(head, size);
-                              return screened == PictureStatus::loaded;
-                          }};
-    const FileContents file = readRegularFile(path, MaximumFileBytes, check);
-    if (file.failure == ReadFailure::refused)
-        return {FailedPicture, screened};
-    if (file.failure != ReadFailure::none)
-        return {FailedPicture, statusOf(file.failure)};
-    return loadPictureFromMemoryWithStatus(file.bytes);
+    std::array<std::uint8_t, HeadBytes> headBytes{};
+    const std::span<const std::uint8_t> head(headBytes.data(), file.readAt(0, headBytes));
+    if (file.failure() != ReadFailure::none)
+        return {FailedPicture, statusOf(file.failure())};
+    const PictureDecoder* chosen = decoderFor(head);
+    if (chosen == nullptr)
+        return {FailedPicture, PictureStatus::unknownFormat};
+    if (chosen->screen != nullptr)
+        if (const PictureStatus screened = chosen->screen(head, file.size()); screened != PictureStatus::loaded)
+            return {FailedPicture, screened};
+    PictureRaster raster;
+    if (chosen->decodeFile != nullptr) {
+        const PictureStatus status = chosen->decodeFile(file, raster);
+        return adopted(file.failure() == ReadFailure::none ? status : statusOf(file.failure()), std::move(raster));
+    }
+    const FileContents contents = readOpenedFile(file);
+    if (contents.failure != ReadFailure::none)
+        return {FailedPicture, statusOf(contents.failure)};
+    return adopted(chosen->decode(contents.bytes, raster), std::move(raster));
 }
 
 PictureHandle loadPictureFile(const std::string& path) { return loadPictureFileWithStatus(path).picture; }

@@ -2,6 +2,7 @@
 
 #include "imaging/picture_raster.h"
 #include "formats/picture_status.h"
+#include "platform/file_reading.h"
 
 #include <cstdint>
 #include <span>
@@ -15,6 +16,9 @@
 // Bitmaps and TGAs may be stored uncompressed at hundreds of megabytes; their
 // screen functions judge the header (the first bytes of the file) and the
 // file's size, so a refused file is not read whole. `loaded` means "read on".
+//
+// PNG files are also read straight from the opened file, as libpng asks for
+// the bytes, so a large file is never held beside its picture.
 
 bool looksLikeBmp(std::span<const std::uint8_t> file);
 PictureStatus screenBmp(std::span<const std::uint8_t> head, std::uint64_t fileSize);
@@ -25,6 +29,7 @@ PictureStatus decodeJpeg(std::span<const std::uint8_t> file, PictureRaster& pict
 
 bool looksLikePng(std::span<const std::uint8_t> file);
 PictureStatus decodePng(std::span<const std::uint8_t> file, PictureRaster& picture);
+PictureStatus decodePngFile(FileStream& file, PictureRaster& picture);
 
 bool looksLikeTga(std::span<const std::uint8_t> file);
 PictureStatus screenTga(std::span<const std::uint8_t> head, std::uint64_t fileSize);

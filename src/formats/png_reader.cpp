@@ -1,10 +1,11 @@
-// PNG files through libpng, read from memory.
+// PNG files through libpng, read from the opened file or from memory.
 #include "formats/picture_readers.h"
 #include "formats/pixel_budget.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -18,20 +19,45 @@ constexpr png_alloc_size_t MaximumPngChunk = 16u * 1024 * 1024;
 // under two bits), so pixel data needs at least this share of its size.
 constexpr std::uint64_t DeflateBestRatio = 1032;
 
-struct MemoryInput {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t position;
-    bool overBudget; // why the decoding failed, when it did
+// Where libpng takes the file's bytes from: the opened file itself, read as
+// the decoding goes, or a copy held in memory.
+struct PngInput {
+    FileStream* file = nullptr;
+    std::span<const std::uint8_t> memory;
+    std::size_t position = 0; // of the next byte in memory
+    bool overBudget = false;  // why the decoding failed, when it did
+
+    std::uint64_t size() const { return file != nullptr ? file->size() : memory.size(); }
+
+    // The next `out.size()` bytes; false when the file ends first.
+    bool read(std::span<std::uint8_t> out)
+    {
+        if (file != nullptr)
+            return file->read(out) == out.size();
+        if (out.size() > memory.size() - position)
+            return false;
+        std::memcpy(out.data(), memory.data() + position, out.size());
+        position += out.size();
+        return true;
+    }
+
+    // `out.size()` bytes from `offset` on, without moving on; false when the
+    // file ends first.
+    bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) const
+    {
+        if (file != nullptr)
+            return file->readAt(offset, out) == out.size();
+        if (offset > memory.size() || out.size() > memory.size() - offset)
+            return false;
+        std::memcpy(out.data(), memory.data() + offset, out.size());
+        return true;
+    }
 };
 
-void readFromMemory(png_structp png, png_bytep out, png_size_t count)
+void readInput(png_structp png, png_bytep out, png_size_t count)
 {
-    auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
-    if (count > input->size - input->position)
+    if (!static_cast<PngInput*>(png_get_io_ptr(png))->read({out, count}))
         png_error(png, "read past the end of the file");
-    std::memcpy(out, input->data + input->position, count);
-    input->position += count;
 }
 
 std::uint32_t bigEndian32(const std::uint8_t* bytes)
@@ -39,21 +65,26 @@ std::uint32_t bigEndian32(const std::uint8_t* bytes)
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
 }
 
-// The bytes of IDAT chunks the file really holds, counted from the chunk
-// headers without decompressing anything.
-std::uint64_t storedPixelDataBytes(const MemoryInput& input)
+// Whether the file's IDAT chunks hold at least `needed` bytes, counted from
+// the chunk headers without decompressing anything. Only the headers are
+// read, and only until enough is found, so this costs a few reads.
+bool holdsPixelData(const PngInput& input, std::uint64_t needed)
 {
+    const std::uint64_t size = input.size();
     std::uint64_t total = 0;
-    for (std::size_t at = 8; input.size - at >= 8 && at < input.size;) {
-        const std::uint64_t length = bigEndian32(input.data + at);
-        const std::uint64_t available = input.size - at - 8;
-        if (std::memcmp(input.data + at + 4, "IDAT", 4) == 0)
-            total += std::min(length, available);
-        if (length + 12 > input.size - at)
+    std::array<std::uint8_t, 8> header{};
+    for (std::uint64_t at = 8; total < needed && size - at >= 8 && at < size;) {
+        if (!input.readAt(at, header))
             break;
-        at += static_cast<std::size_t>(length) + 12;
+        const std::uint64_t length = bigEndian32(header.data());
+        const std::uint64_t available = size - at - 8;
+        if (std::memcmp(header.data() + 4, "IDAT", 4) == 0)
+            total += std::min(length, available);
+        if (length + 12 > size - at)
+            break;
+        at += length + 12;
     }
-    return total;
+    return total >= needed;
 }
 
 void failPng(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -77,7 +108,7 @@ void splitRow(const png_byte* row, std::int32_t y, bool keepAlpha, PictureRaster
 
 // Everything that a longjmp can cross lives in this one function; the only
 // heap memory it takes besides the raster is libpng's, freed on both paths.
-bool decodePngRows(MemoryInput* input, PictureRaster* picture)
+bool decodePngRows(PngInput* input, PictureRaster* picture)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failPng, ignoreWarning);
     if (png == nullptr)
@@ -89,7 +120,7 @@ bool decodePngRows(MemoryInput* input, PictureRaster* picture)
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_read_fn(png, input, readFromMemory);
+    png_set_read_fn(png, input, readInput);
     png_set_user_limits(png, MaximumPngSide, MaximumPngSide);
     png_set_chunk_malloc_max(png, MaximumPngChunk);
     // Text, profiles and the like are never used; libpng skips them unread
@@ -103,7 +134,7 @@ bool decodePngRows(MemoryInput* input, PictureRaster* picture)
     if (input->overBudget)
         png_error(png, "picture too large");
     const std::uint64_t filteredBytes = std::uint64_t{height} * (png_get_rowbytes(png, info) + 1);
-    if (storedPixelDataBytes(*input) < filteredBytes / DeflateBestRatio)
+    if (!holdsPixelData(*input, filteredBytes / DeflateBestRatio))
         png_error(png, "too little pixel data for the picture's size");
     const bool keepAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_set_palette_to_rgb(png);
@@ -148,11 +179,28 @@ bool decodePngRows(MemoryInput* input, PictureRaster* picture)
 
 bool looksLikePng(std::span<const std::uint8_t> file) { return file.size() >= 8 && png_sig_cmp(file.data(), 0, 8) == 0; }
 
-PictureStatus decodePng(std::span<const std::uint8_t> file, PictureRaster& picture)
+namespace {
+
+PictureStatus decodePngInput(PngInput& input, PictureRaster& picture)
 {
-    MemoryInput input{file.data(), file.size(), 0, false};
     if (decodePngRows(&input, &picture))
         return PictureStatus::loaded;
     picture = PictureRaster{};
     return input.overBudget ? PictureStatus::overBudget : PictureStatus::damaged;
+}
+
+} // namespace
+
+PictureStatus decodePng(std::span<const std::uint8_t> file, PictureRaster& picture)
+{
+    PngInput input;
+    input.memory = file;
+    return decodePngInput(input, picture);
+}
+
+PictureStatus decodePngFile(FileStream& file, PictureRaster& picture)
+{
+    PngInput input;
+    input.file = &file;
+    return decodePngInput(input, picture);
 }
