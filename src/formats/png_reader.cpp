@@ -126,6 +126,9 @@ bool decodePngRows(PngInput* input, PictureRaster* picture)
     // Text, profiles and the like are never used; libpng skips them unread
     // instead of allocating whatever size their headers claim.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    // The chunk checksums already guard every compressed byte; the zlib
+    // checksum over the inflated data as well costs a twentieth of the time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
