@@ -1,0 +1,215 @@
+#include "imaging/picture_reducer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <new>
+
+namespace {
+
+using Span = PictureReducer::Span;
+
+// Shrinking: each destination pixel covers the interval [d * s, (d + 1) * s)
+// of the source, s = source / destination, and takes every source pixel with
+// the share of that interval it overlaps (a box filter over the covered area).
+Span boxSpan(std::int32_t d, double scale, std::int32_t source)
+{
+    const double begin = d * scale;
+    const double end = (d + 1) * scale;
+    auto first = static_cast<std::int32_t>(std::floor(begin));
+    auto last = std::min(static_cast<std::int32_t>(std::ceil(end)), source);
+    // Rounding may leave a sliver of a pixel at either end; it has no share.
+    if (first + 1 < last && std::min(end, first + 1.0) - begin <= 0)
+        ++first;
+    if (first + 1 < last && end - std::max(begin, last - 1.0) <= 0)
+        --last;
+    const auto share = [&](std::int32_t s) {
+        return static_cast<float>((std::min(end, s + 1.0) - std::max(begin, static_cast<double>(s))) / scale);
+    };
+    return {first, last - first, share(first), static_cast<float>(1.0 / scale), share(last - 1)};
+}
+
+// Enlarging: linear interpolation between the two nearest source pixel
+// centres, clamped at the edges.
+Span linearSpan(std::int32_t d, double scale, std::int32_t source)
+{
+    const double centre = std::clamp((d + 0.5) * scale - 0.5, 0.0, static_cast<double>(source - 1));
+    const auto left = static_cast<std::int32_t>(centre);
+    const double fraction = centre - left;
+    if (left + 1 < source && fraction > 0)
+        return {left, 2, static_cast<float>(1.0 - fraction), 0, static_cast<float>(fraction)};
+    return {left, 1, 1, 0, 1};
+}
+
+std::vector<Span> smoothSpans(std::int32_t source, std::int32_t destination)
+{
+    const double scale = static_cast<double>(source) / destination;
+    std::vector<Span> spans;
+    spans.reserve(static_cast<std::size_t>(destination));
+    for (std::int32_t d = 0; d < destination; ++d)
+        spans.push_back(destination < source ? boxSpan(d, scale, source) : linearSpan(d, scale, source));
+    return spans;
+}
+
+// The most destination rows that are open at once: opened by their first
+// source row, done after their last, and finished in order.
+std::size_t mostOpenRows(const std::vector<Span>& rows, std::int32_t sourceHeight)
+{
+    std::size_t opened = 0;
+    std::size_t done = 0;
+    std::size_t most = 1;
+    for (std::int32_t y = 0; y < sourceHeight; ++y) {
+        while (opened < rows.size() && rows[opened].firstSource <= y)
+            ++opened;
+        most = std::max(most, opened - done);
+        while (done < opened && rows[done].lastSource() <= y)
+            ++done;
+    }
+    return most;
+}
+
+std::uint8_t toByte(float value) { return static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f)); }
+
+// One source row of R, G, B resampled to the destination width. The pixels
+// between the first and the last of a span share one weight, so they are
+// summed as integers first, all channels in one pass.
+void narrowRow(const std::uint8_t* row, const std::vector<Span>& columns, float* narrowed)
+{
+    for (const Span& span : columns) {
+        const std::uint8_t* first = row + static_cast<std::size_t>(span.firstSource) * 3;
+        const std::uint8_t* last = first + static_cast<std::size_t>(span.count - 1) * 3;
+        std::array<std::uint64_t, 3> inner{};
+        for (const std::uint8_t* pixel = first + 3; pixel < last; pixel += 3)
+            for (std::size_t c = 0; c < 3; ++c)
+                inner[c] += pixel[c];
+        for (std::size_t c = 0; c < 3; ++c) {
+            float sum = span.firstWeight * static_cast<float>(first[c]);
+            if (span.count > 1)
+                sum += span.innerWeight * static_cast<float>(inner[c]) + span.lastWeight * static_cast<float>(last[c]);
+            *narrowed++ = sum;
+        }
+    }
+}
+
+// The same for a row with alpha, as premultiplied R, G, B (each times its
+// alpha) and alpha.
+void narrowPremultipliedRow(const std::uint8_t* rgb, const std::uint8_t* alpha, const std::vector<Span>& columns,
+                            float* narrowed)
+{
+    auto premultiplied = [&](std::size_t x, std::array<std::uint64_t, 4>& sums) {
+        const std::uint64_t a = alpha[x];
+        for (std::size_t c = 0; c < 3; ++c)
+            sums[c] += a * rgb[x * 3 + c];
+        sums[3] += a;
+    };
+    for (const Span& span : columns) {
+        const auto first = static_cast<std::size_t>(span.firstSource);
+        const std::size_t last = first + static_cast<std::size_t>(span.count - 1);
+        std::array<std::uint64_t, 4> firstSums{};
+        std::array<std::uint64_t, 4> inner{};
+        std::array<std::uint64_t, 4> lastSums{};
+        premultiplied(first, firstSums);
+        for (std::size_t x = first + 1; x < last; ++x)
+            premultiplied(x, inner);
+        if (span.count > 1)
+            premultiplied(last, lastSums);
+        for (std::size_t c = 0; c < 4; ++c)
+            *narrowed++ = span.firstWeight * static_cast<float>(firstSums[c]) +
+                          span.innerWeight * static_cast<float>(inner[c]) + span.lastWeight * static_cast<float>(lastSums[c]);
+    }
+}
+
+} // namespace
+
+bool PictureReducer::start(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t width, std::int32_t height,
+                           bool withAlpha)
+{
+    *this = PictureReducer{};
+    if (sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0)
+        return false;
+    try {
+        sourceWidth_ = sourceWidth;
+        sourceHeight_ = sourceHeight;
+        withAlpha_ = withAlpha;
+        valuesPerPixel_ = withAlpha ? 4 : 3;
+        columns_ = smoothSpans(sourceWidth, width);
+        rows_ = smoothSpans(sourceHeight, height);
+        const std::size_t rowValues = columns_.size() * valuesPerPixel_;
+        narrowed_.assign(rowValues, 0.0f);
+        ringRows_ = mostOpenRows(rows_, sourceHeight);
+        ring_.assign(ringRows_ * rowValues, 0.0f);
+        if (destination_.allocate(width, height, withAlpha))
+            return true;
+    } catch (const std::bad_alloc&) {
+    }
+    *this = PictureReducer{};
+    return false;
+}
+
+void PictureReducer::addRow(const std::uint8_t* rgb, const std::uint8_t* alpha)
+{
+    if (nextSourceRow_ >= sourceHeight_)
+        return;
+    if (withAlpha_)
+        narrowPremultipliedRow(rgb, alpha, columns_, narrowed_.data());
+    else
+        narrowRow(rgb, columns_, narrowed_.data());
+    addNarrowedRow(nextSourceRow_++);
+}
+
+// Adds the narrowed source row to every open destination row with its row
+// weight (each accumulator takes its rows in source order, as a row-by-row
+// resample would), then turns the destination rows it completes into bytes.
+void PictureReducer::addNarrowedRow(std::int32_t sourceRow)
+{
+    const std::size_t rowValues = narrowed_.size();
+    const auto height = static_cast<std::int32_t>(rows_.size());
+    auto accumulator = [&](std::int32_t d) { return ring_.data() + static_cast<std::size_t>(d) % ringRows_ * rowValues; };
+    while (firstUnopenedRow_ < height && rows_[static_cast<std::size_t>(firstUnopenedRow_)].firstSource <= sourceRow)
+        std::fill_n(accumulator(firstUnopenedRow_++), rowValues, 0.0f);
+    for (std::int32_t d = firstOpenRow_; d < firstUnopenedRow_; ++d) {
+        const Span& span = rows_[static_cast<std::size_t>(d)];
+        const std::int32_t k = sourceRow - span.firstSource;
+        if (k >= span.count)
+            continue;
+        const float weight = span.weight(k);
+        float* sums = accumulator(d);
+        for (std::size_t i = 0; i < rowValues; ++i)
+            sums[i] += weight * narrowed_[i];
+    }
+    for (; firstOpenRow_ < firstUnopenedRow_ && rows_[static_cast<std::size_t>(firstOpenRow_)].lastSource() <= sourceRow;
+         ++firstOpenRow_) {
+        const float* sums = accumulator(firstOpenRow_);
+        const std::size_t pixels = columns_.size();
+        std::uint8_t* rgbOut = destination_.pixel(0, firstOpenRow_);
+        if (!withAlpha_) {
+            for (std::size_t i = 0; i < rowValues; ++i)
+                rgbOut[i] = toByte(sums[i]);
+            continue;
+        }
+        std::uint8_t* alphaOut = destination_.alpha.data() + static_cast<std::size_t>(firstOpenRow_) * pixels;
+        for (std::size_t x = 0; x < pixels; ++x, sums += 4) {
+            const float alpha = sums[3];
+            for (std::size_t c = 0; c < 3; ++c)
+                *rgbOut++ = alpha > 0 ? toByte(sums[c] / alpha) : std::uint8_t{0};
+            alphaOut[x] = toByte(alpha);
+        }
+    }
+}
+
+PictureRaster PictureReducer::finish()
+{
+    if (nextSourceRow_ < sourceHeight_) {
+        try {
+            std::vector<std::uint8_t> black(static_cast<std::size_t>(sourceWidth_) * 3, 0);
+            const std::vector<std::uint8_t> opaque(static_cast<std::size_t>(sourceWidth_), 255);
+            while (nextSourceRow_ < sourceHeight_)
+                addRow(black.data(), opaque.data());
+        } catch (const std::bad_alloc&) {
+            destination_ = PictureRaster{};
+        }
+    }
+    PictureRaster done = std::move(destination_);
+    *this = PictureReducer{};
+    return done;
+}
