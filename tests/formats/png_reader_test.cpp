@@ -2,6 +2,7 @@
 // tests, from memory: both ways must give the same picture and refuse the
 // same files for the same reason.
 #include "hostile_files.h"
+#include "picture_status_name.h"
 #include "picture_writers.h"
 #include "formats/picture_files.h"
 #include "support/temp_folder.h"
@@ -18,19 +19,6 @@ protected:
     void SetUp() override { registerPictureDecoders(); }
     void TearDown() override { freeAllPictures(); }
 };
-
-const char* statusName(PictureStatus status)
-{
-    switch (status) {
-    case PictureStatus::loaded: return "loaded";
-    case PictureStatus::unknownFormat: return "unknownFormat";
-    case PictureStatus::damaged: return "damaged";
-    case PictureStatus::overBudget: return "overBudget";
-    case PictureStatus::unreadable: return "unreadable";
-    case PictureStatus::notRegularFile: return "notRegularFile";
-    }
-    return "?";
-}
 
 // Every byte of colour and alpha equal, and the size.
 bool samePicture(PictureHandle a, PictureHandle b)
@@ -94,8 +82,8 @@ TEST_F(PngReader, FileAndMemoryGiveTheSamePicture)
         writeFileBytes(path, kind.file);
         const PictureLoad fromFile = loadPictureFileWithStatus(path);
         const PictureLoad fromMemory = loadPictureFromMemoryWithStatus(kind.file);
-        ASSERT_STREQ(statusName(fromFile.status), "loaded");
-        ASSERT_STREQ(statusName(fromMemory.status), "loaded");
+        ASSERT_STREQ(pictureStatusName(fromFile.status), "loaded");
+        ASSERT_STREQ(pictureStatusName(fromMemory.status), "loaded");
         EXPECT_TRUE(samePicture(fromFile.picture, fromMemory.picture));
         freePicture(fromFile.picture);
         freePicture(fromMemory.picture);
@@ -122,10 +110,10 @@ TEST_F(PngReader, CutShortOrStarvedFilesAreDamagedEitherWay)
         const std::string path = folder.file("picture.png");
         writeFileBytes(path, file.file);
         const PictureLoad fromFile = loadPictureFileWithStatus(path);
-        EXPECT_STREQ(statusName(fromFile.status), "damaged");
+        EXPECT_STREQ(pictureStatusName(fromFile.status), "damaged");
         EXPECT_EQ(fromFile.picture, FailedPicture);
         const PictureLoad fromMemory = loadPictureFromMemoryWithStatus(file.file);
-        EXPECT_STREQ(statusName(fromMemory.status), "damaged");
+        EXPECT_STREQ(pictureStatusName(fromMemory.status), "damaged");
         EXPECT_EQ(fromMemory.picture, FailedPicture);
     }
 }
