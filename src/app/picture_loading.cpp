@@ -49,9 +49,7 @@ PictureHandle requestSourcePicture()
 
 PictureHandle loadWindowPicture(const std::string& path)
 {
-    const PictureHandle picture = loadPictureFile(path);
-    discardAlpha(picture);
-    return picture;
+    return loadPictureFile(path, AlphaUse::dropped);
 }
 
 void acceptLoadedPicture(IconEntry& entry, PictureHandle result)

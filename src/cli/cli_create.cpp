@@ -99,15 +99,14 @@ int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pi
 {
     std::vector<IconImage> icon;
     for (const PictureRequest& request : pictures) {
-        const PictureLoad load = loadPictureFileWithStatus(request.path);
+        const PictureLoad load =
+            loadPictureFileWithStatus(request.path, usesAlpha(request) ? AlphaUse::kept : AlphaUse::dropped);
         const PictureHandle source = load.picture;
         if (!isValidPicture(source)) {
             errors << "Image could not be loaded: " << request.path << ": " << describeFailure(load.status) << '\n';
             freeScaledPictures(icon);
             return ExitFailure;
         }
-        if (!usesAlpha(request))
-            discardAlpha(source);
         const bool made = appendEntries(source, request, icon, errors);
         freePicture(source);
         if (!made) {

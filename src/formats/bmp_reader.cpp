@@ -210,21 +210,29 @@ PictureStatus screenBmp(std::span<const std::uint8_t> head, std::uint64_t fileSi
     return readCheckedHeader(reader, fileSize, header);
 }
 
-PictureStatus decodeBmp(std::span<const std::uint8_t> file, PictureRaster& picture)
+PictureStatus decodeBmp(std::span<const std::uint8_t> file, WorkingOriginal& picture)
 {
     ByteReader reader(file);
     BitmapHeader header;
     const PictureStatus headerStatus = readCheckedHeader(reader, file.size(), header);
     if (headerStatus != PictureStatus::loaded)
         return headerStatus;
-    if (!readPalette(reader, header) || !reader.seek(header.pixelOffset) ||
-        !picture.allocate(header.layout.width, header.layout.height, header.layout.hasAlpha()))
+    if (!readPalette(reader, header) || !reader.seek(header.pixelOffset))
         return PictureStatus::damaged;
+    const DibLayout& layout = header.layout;
     const auto pixels = file.subspan(reader.position());
-    const bool decoded = isRunLength(header) ? decodeRle(pixels, header.layout, header.compression == BiRle4, picture)
-                                             : decodeDibRows(pixels, header.layout, picture);
-    if (decoded)
-        return PictureStatus::loaded;
-    picture = PictureRaster{};
-    return PictureStatus::damaged;
+    // Run-length codes may jump anywhere, so they fill a whole raster first.
+    if (isRunLength(header)) {
+        PictureRaster raster;
+        const bool decoded = raster.allocate(layout.width, layout.height, false) &&
+                             decodeRle(pixels, layout, header.compression == BiRle4, raster);
+        return decoded && picture.adopt(std::move(raster)) ? PictureStatus::loaded : PictureStatus::damaged;
+    }
+    if (!holdsDibRows(pixels, layout) || !picture.begin(layout.width, layout.height, layout.hasAlpha()))
+        return PictureStatus::damaged;
+    for (std::int32_t y = 0; y < layout.height; ++y) {
+        decodeDibRow(pixels, layout, y, picture.rgbRow(), picture.alphaRow());
+        picture.commitRow();
+    }
+    return PictureStatus::loaded;
 }

@@ -100,17 +100,28 @@ void decodeRow(const std::uint8_t* row, const DibLayout& layout, std::uint8_t* o
 
 } // namespace
 
+bool holdsDibRows(std::span<const std::uint8_t> pixels, const DibLayout& layout)
+{
+    return dibRowStride(layout.width, layout.bitCount) != 0 && layout.height > 0 && pixels.size() >= dibPixelBytes(layout);
+}
+
+void decodeDibRow(std::span<const std::uint8_t> pixels, const DibLayout& layout, std::int32_t y, std::uint8_t* rgb,
+                  std::uint8_t* alpha)
+{
+    const std::int32_t stored = layout.topDown ? y : layout.height - 1 - y;
+    const std::uint64_t stride = dibRowStride(layout.width, layout.bitCount);
+    decodeRow(pixels.data() + stride * static_cast<std::uint64_t>(stored), layout, rgb, layout.hasAlpha() ? alpha : nullptr);
+}
+
 bool decodeDibRows(std::span<const std::uint8_t> pixels, const DibLayout& layout, PictureRaster& raster)
 {
-    const std::uint64_t stride = dibRowStride(layout.width, layout.bitCount);
-    if (stride == 0 || layout.height <= 0 || pixels.size() < dibPixelBytes(layout))
+    if (!holdsDibRows(pixels, layout))
         return false;
-    for (std::int32_t stored = 0; stored < layout.height; ++stored) {
-        const std::int32_t y = layout.topDown ? stored : layout.height - 1 - stored;
-        std::uint8_t* alpha = layout.hasAlpha() && !raster.alpha.empty()
-                                  ? raster.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width)
-                                  : nullptr;
-        decodeRow(pixels.data() + stride * static_cast<std::uint64_t>(stored), layout, raster.pixel(0, y), alpha);
+    for (std::int32_t y = 0; y < layout.height; ++y) {
+        std::uint8_t* alpha = raster.alpha.empty()
+                                  ? nullptr
+                                  : raster.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width);
+        decodeDibRow(pixels, layout, y, raster.pixel(0, y), alpha);
     }
     return true;
 }

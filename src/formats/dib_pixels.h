@@ -42,6 +42,13 @@ std::uint64_t dibRowStride(std::int32_t width, std::int32_t bitCount);
 // Bytes the rows need: full strides, except that the last row's padding may
 // be missing.
 std::uint64_t dibPixelBytes(const DibLayout& layout);
+// Whether `pixels` holds every row the layout needs.
+bool holdsDibRows(std::span<const std::uint8_t> pixels, const DibLayout& layout);
+// Decodes row y of the picture (0 is the top, whichever way the rows are
+// stored) into `rgb` and, when the layout has an alpha mask and `alpha` is
+// not null, `alpha`; `pixels` must hold every row.
+void decodeDibRow(std::span<const std::uint8_t> pixels, const DibLayout& layout, std::int32_t y, std::uint8_t* rgb,
+                  std::uint8_t* alpha);
 // Decodes the rows into `raster` (already allocated at the layout's size,
 // with alpha when the layout has an alpha mask); false when `pixels` is
 // shorter than the rows need.

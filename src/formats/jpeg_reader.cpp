@@ -100,7 +100,7 @@ void cmykRowToRgb(const JSAMPLE* cmyk, JDIMENSION width, bool inverted, std::uin
     }
 }
 
-// Copies one decoded row into the raster, converting CMYK on the way.
+// Copies one decoded row into the picture's row, converting CMYK on the way.
 void storeRow(const jpeg_decompress_struct& info, bool cmyk, const JSAMPLE* row, std::uint8_t* rgb)
 {
     if (cmyk)
@@ -109,10 +109,27 @@ void storeRow(const jpeg_decompress_struct& info, bool cmyk, const JSAMPLE* row,
         std::copy(row, row + std::size_t{info.output_width} * 3, rgb);
 }
 
-// Everything that a longjmp can cross lives in this one function. The raster
-// is allocated once the first row has decoded, so a file that never yields
-// a row costs no picture-sized memory.
-PictureStatus decodeJpegRows(const std::uint8_t* data, std::size_t size, PictureRaster* picture)
+// A picture kept smaller than the file's is decoded at the smallest DCT
+// scale (n/8) whose rows still cover the kept size, so most of its pixels
+// are never made; the reducer averages the rest away.
+void chooseScale(jpeg_decompress_struct& info, PictureSize kept)
+{
+    info.scale_denom = 8;
+    info.scale_num = 8;
+    if (kept.width == static_cast<std::int32_t>(info.image_width) && kept.height == static_cast<std::int32_t>(info.image_height))
+        return;
+    for (unsigned n = 1; n <= 8; ++n) {
+        info.scale_num = n;
+        jpeg_calc_output_dimensions(&info);
+        if (info.output_width >= static_cast<JDIMENSION>(kept.width) && info.output_height >= static_cast<JDIMENSION>(kept.height))
+            return;
+    }
+}
+
+// Everything that a longjmp can cross lives in this one function. The
+// working original takes its memory once the first row has decoded, so a
+// file that never yields a row costs no picture-sized memory.
+PictureStatus decodeJpegRows(const std::uint8_t* data, std::size_t size, WorkingOriginal* picture)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
@@ -123,7 +140,7 @@ PictureStatus decodeJpegRows(const std::uint8_t* data, std::size_t size, Picture
     errors.manager.output_message = printNothing;
     const int reason = setjmp(errors.jump);
     if (reason != NoJump) {
-        const bool keepRows = reason == DataEnded && !picture->rgb.empty();
+        const bool keepRows = reason == DataEnded && picture->rowsCommitted() > 0;
         jpeg_destroy_decompress(&info);
         return keepRows ? PictureStatus::loaded : PictureStatus::damaged;
     }
@@ -143,6 +160,8 @@ PictureStatus decodeJpegRows(const std::uint8_t* data, std::size_t size, Picture
         jpeg_destroy_decompress(&info);
         return PictureStatus::overBudget;
     }
+    const PictureSize kept = picture->keptSize(static_cast<std::int32_t>(info.image_width), static_cast<std::int32_t>(info.image_height));
+    chooseScale(info, kept);
     jpeg_calc_output_dimensions(&info);
     const std::uint64_t blocks = blocksOfPicture(info);
     scanLimit.allowedWork = blocks * DCTSIZE2 * MaximumCoefficientPasses;
@@ -154,20 +173,21 @@ PictureStatus decodeJpegRows(const std::uint8_t* data, std::size_t size, Picture
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                info.output_width * static_cast<JDIMENSION>(info.output_components), 1);
     jpeg_read_scanlines(&info, row, 1);
-    if (!picture->allocate(static_cast<std::int32_t>(info.output_width), static_cast<std::int32_t>(info.output_height), false)) {
+    if (!picture->begin(static_cast<std::int32_t>(info.output_width), static_cast<std::int32_t>(info.output_height), false, kept)) {
         jpeg_destroy_decompress(&info);
         return PictureStatus::damaged;
     }
-    storeRow(info, cmyk, row[0], picture->pixel(0, 0));
+    storeRow(info, cmyk, row[0], picture->rgbRow());
+    picture->commitRow();
     while (info.output_scanline < info.output_height) {
-        std::uint8_t* rgbRow = picture->pixel(0, static_cast<std::int32_t>(info.output_scanline));
         if (cmyk) {
             jpeg_read_scanlines(&info, row, 1);
-            storeRow(info, cmyk, row[0], rgbRow);
+            storeRow(info, cmyk, row[0], picture->rgbRow());
         } else {
-            JSAMPROW direct = rgbRow;
+            JSAMPROW direct = picture->rgbRow();
             jpeg_read_scanlines(&info, &direct, 1);
         }
+        picture->commitRow();
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -178,10 +198,7 @@ PictureStatus decodeJpegRows(const std::uint8_t* data, std::size_t size, Picture
 
 bool looksLikeJpeg(std::span<const std::uint8_t> file) { return file.size() >= 2 && file[0] == 0xFF && file[1] == 0xD8; }
 
-PictureStatus decodeJpeg(std::span<const std::uint8_t> file, PictureRaster& picture)
+PictureStatus decodeJpeg(std::span<const std::uint8_t> file, WorkingOriginal& picture)
 {
-    const PictureStatus status = decodeJpegRows(file.data(), file.size(), &picture);
-    if (status != PictureStatus::loaded)
-        picture = PictureRaster{};
-    return status;
+    return decodeJpegRows(file.data(), file.size(), &picture);
 }

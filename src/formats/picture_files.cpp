@@ -9,13 +9,13 @@ namespace {
 
 struct PictureDecoder {
     bool (*recognises)(std::span<const std::uint8_t>);
-    PictureStatus (*decode)(std::span<const std::uint8_t>, PictureRaster&);
+    PictureStatus (*decode)(std::span<const std::uint8_t>, WorkingOriginal&);
     // Judges the first bytes and the file's size before the rest is read;
     // nullptr for formats whose headers cannot refuse a large file cheaply.
     PictureStatus (*screen)(std::span<const std::uint8_t>, std::uint64_t) = nullptr;
     // Decodes straight from the opened file; nullptr for formats decoded
     // from the whole file in memory.
-    PictureStatus (*decodeFile)(FileStream&, PictureRaster&) = nullptr;
+    PictureStatus (*decodeFile)(FileStream&, WorkingOriginal&) = nullptr;
 };
 
 // The bitmap reader is always first; the others join through
@@ -58,11 +58,12 @@ PictureStatus statusOf(ReadFailure failure)
     }
 }
 
-PictureLoad adopted(PictureStatus status, PictureRaster&& raster)
+// The decoded working original as a new picture, when the decoding ended well.
+PictureLoad adopted(PictureStatus status, WorkingOriginal& working)
 {
     if (status != PictureStatus::loaded)
         return {FailedPicture, status};
-    const PictureHandle picture = adoptPicture(std::move(raster));
+    const PictureHandle picture = adoptPicture(working.finish());
     if (picture == NoPicture)
         return {FailedPicture, PictureStatus::damaged};
     return {picture, PictureStatus::loaded};
@@ -72,17 +73,16 @@ PictureLoad adopted(PictureStatus status, PictureRaster&& raster)
 
 void registerPictureDecoders() { decodersRegistered = true; }
 
-PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file)
+PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file, AlphaUse alpha)
 {
     const PictureDecoder* chosen = decoderFor(file);
     if (chosen == nullptr)
         return {FailedPicture, PictureStatus::unknownFormat};
-    PictureRaster raster;
-    const PictureStatus status = chosen->decode(file, raster);
-    return adopted(status, std::move(raster));
+    WorkingOriginal working(alpha);
+    return adopted(chosen->decode(file, working), working);
 }
 
-PictureLoad loadPictureFileWithStatus(const std::string& path)
+PictureLoad loadPictureFileWithStatus(const std::string& path, AlphaUse alpha)
 {
     FileStream file = openRegularFile(path, MaximumFileBytes);
     // The chosen decoder's screen sees the head and the file's size first,
@@ -97,20 +97,23 @@ PictureLoad loadPictureFileWithStatus(const std::string& path)
     if (chosen->screen != nullptr)
         if (const PictureStatus screened = chosen->screen(head, file.size()); screened != PictureStatus::loaded)
             return {FailedPicture, screened};
-    PictureRaster raster;
+    WorkingOriginal working(alpha);
     if (chosen->decodeFile != nullptr) {
-        const PictureStatus status = chosen->decodeFile(file, raster);
-        return adopted(file.failure() == ReadFailure::none ? status : statusOf(file.failure()), std::move(raster));
+        const PictureStatus status = chosen->decodeFile(file, working);
+        return adopted(file.failure() == ReadFailure::none ? status : statusOf(file.failure()), working);
     }
     const FileContents contents = readOpenedFile(file);
     if (contents.failure != ReadFailure::none)
         return {FailedPicture, statusOf(contents.failure)};
-    return adopted(chosen->decode(contents.bytes, raster), std::move(raster));
+    return adopted(chosen->decode(contents.bytes, working), working);
 }
 
-PictureHandle loadPictureFile(const std::string& path) { return loadPictureFileWithStatus(path).picture; }
-
-PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file)
+PictureHandle loadPictureFile(const std::string& path, AlphaUse alpha)
 {
-    return loadPictureFromMemoryWithStatus(file).picture;
+    return loadPictureFileWithStatus(path, alpha).picture;
+}
+
+PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file, AlphaUse alpha)
+{
+    return loadPictureFromMemoryWithStatus(file, alpha).picture;
 }

@@ -2,6 +2,7 @@
 
 #include "imaging/picture_store.h"
 #include "formats/picture_status.h"
+#include "formats/working_original.h"
 
 #include <cstdint>
 #include <span>
@@ -18,15 +19,19 @@ struct PictureLoad {
     PictureStatus status = PictureStatus::unreadable;
 };
 
-// Loads a picture file, recognised by its content, never by its name.
-PictureLoad loadPictureFileWithStatus(const std::string& path);
+// Loads a picture file, recognised by its content, never by its name, as its
+// working original: a picture with an edge longer than WorkingEdge is kept
+// with that edge reduced to it; every other picture exactly as the file has
+// it. Alpha is kept or dropped as asked; dropped, a reduced picture is
+// averaged as an opaque one.
+PictureLoad loadPictureFileWithStatus(const std::string& path, AlphaUse alpha = AlphaUse::kept);
 // The same for a file already held in memory.
-PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file);
+PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file, AlphaUse alpha = AlphaUse::kept);
 
 // The new picture alone, or FailedPicture when the file cannot be read or
 // decoded, for callers with one message for every failure.
-PictureHandle loadPictureFile(const std::string& path);
-PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file);
+PictureHandle loadPictureFile(const std::string& path, AlphaUse alpha = AlphaUse::kept);
+PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file, AlphaUse alpha = AlphaUse::kept);
 
 // The first image of an icon file held in memory, with its transparency as
 // alpha; NoPicture when it cannot be read. Icon files are never taken by the

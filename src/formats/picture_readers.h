@@ -2,16 +2,18 @@
 
 #include "imaging/picture_raster.h"
 #include "formats/picture_status.h"
+#include "formats/working_original.h"
 #include "platform/file_reading.h"
 
 #include <cstdint>
 #include <span>
 
 // The readers behind loading a picture file. Each one recognises its format
-// by the first bytes and decodes the whole file, held in memory, into a
-// raster: loaded, overBudget or damaged. Every reader checks the picture
-// size against the pixel budget, and the data against the least the size
-// needs, before it allocates.
+// by the first bytes and decodes the whole file, held in memory, into the
+// working original, row by row where the format allows: loaded, overBudget
+// or damaged. Every reader checks the picture's declared size against the
+// pixel budget, and the data against the least the size needs, before it
+// allocates.
 //
 // Bitmaps and TGAs may be stored uncompressed at hundreds of megabytes; their
 // screen functions judge the header (the first bytes of the file) and the
@@ -22,18 +24,18 @@
 
 bool looksLikeBmp(std::span<const std::uint8_t> file);
 PictureStatus screenBmp(std::span<const std::uint8_t> head, std::uint64_t fileSize);
-PictureStatus decodeBmp(std::span<const std::uint8_t> file, PictureRaster& picture);
+PictureStatus decodeBmp(std::span<const std::uint8_t> file, WorkingOriginal& picture);
 
 bool looksLikeJpeg(std::span<const std::uint8_t> file);
-PictureStatus decodeJpeg(std::span<const std::uint8_t> file, PictureRaster& picture);
+PictureStatus decodeJpeg(std::span<const std::uint8_t> file, WorkingOriginal& picture);
 
 bool looksLikePng(std::span<const std::uint8_t> file);
-PictureStatus decodePng(std::span<const std::uint8_t> file, PictureRaster& picture);
-PictureStatus decodePngFile(FileStream& file, PictureRaster& picture);
+PictureStatus decodePng(std::span<const std::uint8_t> file, WorkingOriginal& picture);
+PictureStatus decodePngFile(FileStream& file, WorkingOriginal& picture);
 
 bool looksLikeTga(std::span<const std::uint8_t> file);
 PictureStatus screenTga(std::span<const std::uint8_t> head, std::uint64_t fileSize);
-PictureStatus decodeTga(std::span<const std::uint8_t> file, PictureRaster& picture);
+PictureStatus decodeTga(std::span<const std::uint8_t> file, WorkingOriginal& picture);
 
 bool looksLikeTiff(std::span<const std::uint8_t> file);
-PictureStatus decodeTiff(std::span<const std::uint8_t> file, PictureRaster& picture);
+PictureStatus decodeTiff(std::span<const std::uint8_t> file, WorkingOriginal& picture);

@@ -90,33 +90,28 @@ bool holdsPixelData(const PngInput& input, std::uint64_t needed)
 void failPng(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void ignoreWarning(png_structp, png_const_charp) {}
 
-// Splits rows of R, G, B, A into the raster's colours and, when the file has
-// alpha (an alpha channel, or a tRNS chunk that makes palette entries or a
-// key colour transparent), its alpha.
-void splitRow(const png_byte* row, std::int32_t y, bool keepAlpha, PictureRaster* picture)
+// Splits a row of R, G, B, A into the picture's colours and alpha.
+void splitRow(const png_byte* row, std::int32_t width, std::uint8_t* rgb, std::uint8_t* alpha)
 {
-    std::uint8_t* rgb = picture->pixel(0, y);
-    std::uint8_t* alpha = keepAlpha ? picture->alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture->width) : nullptr;
-    for (std::int32_t x = 0; x < picture->width; ++x, row += 4, rgb += 3) {
+    for (std::int32_t x = 0; x < width; ++x, row += 4, rgb += 3) {
         rgb[0] = row[0];
         rgb[1] = row[1];
         rgb[2] = row[2];
-        if (alpha != nullptr)
-            alpha[x] = row[3];
+        alpha[x] = row[3];
     }
 }
 
 // Everything that a longjmp can cross lives in this one function; the only
-// heap memory it takes besides the raster is libpng's, freed on both paths.
-bool decodePngRows(PngInput* input, PictureRaster* picture)
+// heap memory it takes besides the picture is libpng's, freed on both paths.
+bool decodePngRows(PngInput* input, WorkingOriginal* picture)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failPng, ignoreWarning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
-    png_bytep volatile fourChannels = nullptr; // volatile: set after setjmp, freed after a longjmp
+    png_bytep volatile decoded = nullptr; // volatile: set after setjmp, freed after a longjmp
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_free(png, fourChannels);
+        png_free(png, decoded);
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -132,14 +127,12 @@ bool decodePngRows(PngInput* input, PictureRaster* picture)
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    const int colorType = png_get_color_type(png, info);
     input->overBudget = !fitsPixelBudget(width, height);
     if (input->overBudget)
         png_error(png, "picture too large");
     const std::uint64_t filteredBytes = std::uint64_t{height} * (png_get_rowbytes(png, info) + 1);
     if (!holdsPixelData(*input, filteredBytes / DeflateBestRatio))
         png_error(png, "too little pixel data for the picture's size");
-    const bool keepAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_set_palette_to_rgb(png);
     png_set_tRNS_to_alpha(png);
     png_set_expand_gray_1_2_4_to_8(png);
@@ -148,32 +141,38 @@ bool decodePngRows(PngInput* input, PictureRaster* picture)
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const int channels = png_get_channels(png, info);
-    if ((channels != 3 && channels != 4) ||
-        !picture->allocate(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), keepAlpha))
-        png_error(png, "cannot hold the picture");
+    const auto columns = static_cast<std::int32_t>(width);
     const auto rows = static_cast<std::int32_t>(height);
-    if (channels == 3) {
-        // Straight into the raster; the passes of an interlaced file refine
-        // the same rows.
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    if (channels != 3 && channels != 4)
+        png_error(png, "unexpected channels");
+    // The passes of an interlaced file revisit every row, so it is decoded
+    // whole before its rows go on; any other file goes on row by row, and a
+    // large one is reduced as it comes without ever being held whole.
+    if (passes > 1) {
+        decoded = static_cast<png_bytep>(png_malloc(png, rowBytes * height));
         for (int pass = 0; pass < passes; ++pass)
             for (std::int32_t y = 0; y < rows; ++y)
-                png_read_row(png, picture->pixel(0, y), nullptr);
-    } else {
-        // Four channels need a buffer to split; one row is enough unless the
-        // passes must revisit every row.
-        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-        const std::size_t bufferRows = passes > 1 ? static_cast<std::size_t>(height) : 1;
-        fourChannels = static_cast<png_bytep>(png_malloc(png, rowBytes * bufferRows));
-        for (int pass = 0; pass < passes; ++pass)
-            for (std::int32_t y = 0; y < rows; ++y) {
-                png_bytep row = fourChannels + (passes > 1 ? rowBytes * static_cast<std::size_t>(y) : 0);
-                png_read_row(png, row, nullptr);
-                if (pass == passes - 1)
-                    splitRow(row, y, keepAlpha, picture);
-            }
+                png_read_row(png, decoded + rowBytes * static_cast<std::size_t>(y), nullptr);
+    } else if (channels == 4) {
+        decoded = static_cast<png_bytep>(png_malloc(png, rowBytes));
+    }
+    if (!picture->begin(columns, rows, channels == 4))
+        png_error(png, "cannot hold the picture");
+    // Three channels go straight into the picture's row; four (an alpha
+    // channel, or a tRNS chunk made alpha) are split from a row of their own.
+    for (std::int32_t y = 0; y < rows; ++y) {
+        png_bytep row = passes > 1 ? decoded + rowBytes * static_cast<std::size_t>(y) : channels == 4 ? decoded : picture->rgbRow();
+        if (passes == 1)
+            png_read_row(png, row, nullptr);
+        if (channels == 4)
+            splitRow(row, columns, picture->rgbRow(), picture->alphaRow());
+        else if (row != picture->rgbRow())
+            std::memcpy(picture->rgbRow(), row, rowBytes);
+        picture->commitRow();
     }
     png_read_end(png, nullptr);
-    png_free(png, fourChannels);
+    png_free(png, decoded);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
@@ -184,24 +183,23 @@ bool looksLikePng(std::span<const std::uint8_t> file) { return file.size() >= 8 
 
 namespace {
 
-PictureStatus decodePngInput(PngInput& input, PictureRaster& picture)
+PictureStatus decodePngInput(PngInput& input, WorkingOriginal& picture)
 {
     if (decodePngRows(&input, &picture))
         return PictureStatus::loaded;
-    picture = PictureRaster{};
     return input.overBudget ? PictureStatus::overBudget : PictureStatus::damaged;
 }
 
 } // namespace
 
-PictureStatus decodePng(std::span<const std::uint8_t> file, PictureRaster& picture)
+PictureStatus decodePng(std::span<const std::uint8_t> file, WorkingOriginal& picture)
 {
     PngInput input;
     input.memory = file;
     return decodePngInput(input, picture);
 }
 
-PictureStatus decodePngFile(FileStream& file, PictureRaster& picture)
+PictureStatus decodePngFile(FileStream& file, WorkingOriginal& picture)
 {
     PngInput input;
     input.file = &file;

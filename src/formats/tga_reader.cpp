@@ -71,23 +71,41 @@ void storePixel(const std::uint8_t* stored, std::int32_t bytesPerPixel, std::uin
     }
 }
 
-// Decodes pixels in file order into a temporary order: pixel i of the file
-// lands at raster index i, and the orientation is fixed afterwards.
-bool decodePixels(ByteReader& reader, const TgaHeader& header, PictureRaster& picture)
+// Uncompressed pixels lie at known places, so the rows go out top to bottom
+// whatever the origin.
+bool deliverStoredRows(ByteReader& reader, const TgaHeader& header, WorkingOriginal& picture)
+{
+    const auto bytesPerPixel = static_cast<std::size_t>(header.pixelBits / 8);
+    const std::size_t rowBytes = static_cast<std::size_t>(header.width) * bytesPerPixel;
+    const auto pixels = reader.take(rowBytes * static_cast<std::size_t>(header.height));
+    if (pixels.empty() || !picture.begin(header.width, header.height, hasAlpha(header)))
+        return false;
+    const bool bottomUp = (header.descriptor & TopToBottomBit) == 0;
+    const bool rightToLeft = (header.descriptor & RightToLeftBit) != 0;
+    for (std::int32_t y = 0; y < header.height; ++y) {
+        const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(bottomUp ? header.height - 1 - y : y) * rowBytes;
+        std::uint8_t* rgb = picture.rgbRow();
+        std::uint8_t* alpha = picture.alphaRow();
+        for (std::int32_t x = 0; x < header.width; ++x) {
+            const auto stored = static_cast<std::size_t>(rightToLeft ? header.width - 1 - x : x);
+            storePixel(row + stored * bytesPerPixel, static_cast<std::int32_t>(bytesPerPixel), rgb + static_cast<std::size_t>(x) * 3,
+                       alpha == nullptr ? nullptr : alpha + x);
+        }
+        picture.commitRow();
+    }
+    return true;
+}
+
+// Decodes run-length packets in file order into a temporary order: pixel i
+// of the file lands at raster index i, and the orientation is fixed
+// afterwards. Packets may run on from one row into the next.
+bool decodeRunLengthPixels(ByteReader& reader, const TgaHeader& header, PictureRaster& picture)
 {
     const std::int32_t bytesPerPixel = header.pixelBits / 8;
     const std::size_t count = picture.pixelCount();
     std::uint8_t* out = picture.rgb.data();
     std::uint8_t* alphaOut = picture.alpha.empty() ? nullptr : picture.alpha.data();
     auto alphaAt = [alphaOut](std::size_t i) { return alphaOut == nullptr ? nullptr : alphaOut + i; };
-    if (header.imageType == UncompressedTrueColor) {
-        const auto pixels = reader.take(count * static_cast<std::size_t>(bytesPerPixel));
-        if (pixels.empty())
-            return false;
-        for (std::size_t i = 0; i < count; ++i)
-            storePixel(pixels.data() + i * static_cast<std::size_t>(bytesPerPixel), bytesPerPixel, out + i * 3, alphaAt(i));
-        return true;
-    }
     std::size_t done = 0;
     while (done < count) {
         const std::uint8_t packet = reader.u8();
@@ -167,18 +185,20 @@ PictureStatus screenTga(std::span<const std::uint8_t> head, std::uint64_t fileSi
     return readCheckedHeader(reader, fileSize, header);
 }
 
-PictureStatus decodeTga(std::span<const std::uint8_t> file, PictureRaster& picture)
+PictureStatus decodeTga(std::span<const std::uint8_t> file, WorkingOriginal& picture)
 {
     ByteReader reader(file);
     TgaHeader header;
     const PictureStatus headerStatus = readCheckedHeader(reader, file.size(), header);
     if (headerStatus != PictureStatus::loaded)
         return headerStatus;
-    if (!reader.seek(header.pixelStart) || !picture.allocate(header.width, header.height, hasAlpha(header)) ||
-        !decodePixels(reader, header, picture)) {
-        picture = PictureRaster{};
+    if (!reader.seek(header.pixelStart))
         return PictureStatus::damaged;
-    }
-    orient(header, picture);
-    return PictureStatus::loaded;
+    if (header.imageType == UncompressedTrueColor)
+        return deliverStoredRows(reader, header, picture) ? PictureStatus::loaded : PictureStatus::damaged;
+    PictureRaster raster;
+    if (!raster.allocate(header.width, header.height, hasAlpha(header)) || !decodeRunLengthPixels(reader, header, raster))
+        return PictureStatus::damaged;
+    orient(header, raster);
+    return picture.adopt(std::move(raster)) ? PictureStatus::loaded : PictureStatus::damaged;
 }

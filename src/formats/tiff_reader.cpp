@@ -1,4 +1,4 @@
-// TIFF files through libtiff's whole-image RGBA reader, read from memory.
+// TIFF files through libtiff's RGBA reader, read from memory band by band.
 #include "formats/picture_readers.h"
 #include "formats/pixel_budget.h"
 
@@ -129,31 +129,64 @@ std::uint8_t unpremultiplied(std::uint32_t color, std::uint32_t alpha)
     return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (color * 255 + alpha / 2) / alpha));
 }
 
-// libtiff fills 32-bit ABGR values; the raster keeps R, G, B and alpha
-// apart. The colours are packed down in place, so no second full-size
-// buffer is needed.
-bool splitRgba(PictureRaster& picture)
+// libtiff fills 32-bit ABGR values; the picture keeps R, G, B and alpha
+// apart.
+void splitRow(const std::uint32_t* abgr, std::uint32_t width, std::uint8_t* rgb, std::uint8_t* alpha)
 {
-    const std::size_t count = picture.pixelCount();
+    for (std::uint32_t x = 0; x < width; ++x, rgb += 3) {
+        const std::uint32_t a = TIFFGetA(abgr[x]);
+        rgb[0] = unpremultiplied(TIFFGetR(abgr[x]), a);
+        rgb[1] = unpremultiplied(TIFFGetG(abgr[x]), a);
+        rgb[2] = unpremultiplied(TIFFGetB(abgr[x]), a);
+        alpha[x] = static_cast<std::uint8_t>(a);
+    }
+}
+
+// The rows libtiff converts at a time: one strip or one row of tiles, so
+// only that much is held at 32 bits per pixel. Rows not stored top-down
+// come in one band of the whole picture, as libtiff turns them only within
+// what it is asked for.
+std::uint32_t rowsPerBand(TIFF* tiff, const TIFFRGBAImage& image, std::uint32_t height)
+{
+    std::uint32_t rows = 0;
+    if (image.orientation != ORIENTATION_TOPLEFT)
+        return height;
+    if (TIFFIsTiled(tiff))
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &rows);
+    else
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
+    return rows == 0 ? height : std::min(rows, height);
+}
+
+// Converts band after band, top-down, into the working original. Not
+// stopping at the first error keeps what can be read of a damaged file.
+bool deliverRows(TIFF* tiff, TIFFRGBAImage& image, std::uint32_t width, std::uint32_t height, WorkingOriginal& picture)
+{
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    const std::uint32_t band = rowsPerBand(tiff, image, height);
+    LargeBuffer buffer;
     try {
-        picture.alpha.resize(count);
+        buffer.resize(std::size_t{width} * band * 4);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t value = 0;
-        std::memcpy(&value, picture.rgb.data() + i * 4, 4);
-        const std::uint32_t alpha = TIFFGetA(value);
-        picture.rgb[i * 3] = unpremultiplied(TIFFGetR(value), alpha);
-        picture.rgb[i * 3 + 1] = unpremultiplied(TIFFGetG(value), alpha);
-        picture.rgb[i * 3 + 2] = unpremultiplied(TIFFGetB(value), alpha);
-        picture.alpha[i] = static_cast<std::uint8_t>(alpha);
+    if (!picture.begin(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), true))
+        return false;
+    auto* abgr = reinterpret_cast<std::uint32_t*>(buffer.data());
+    for (std::uint32_t top = 0; top < height; top += band) {
+        const std::uint32_t rows = std::min(band, height - top);
+        image.row_offset = static_cast<int>(top);
+        if (TIFFRGBAImageGet(&image, abgr, width, rows) != 1)
+            return false;
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            splitRow(abgr + std::size_t{y} * width, width, picture.rgbRow(), picture.alphaRow());
+            picture.commitRow();
+        }
     }
-    picture.rgb.resize(count * 3);
     return true;
 }
 
-PictureStatus readRgba(TIFF* tiff, std::uint64_t fileSize, PictureRaster& picture)
+PictureStatus readRgba(TIFF* tiff, std::uint64_t fileSize, WorkingOriginal& picture)
 {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -165,18 +198,13 @@ PictureStatus readRgba(TIFF* tiff, std::uint64_t fileSize, PictureRaster& pictur
         return PictureStatus::overBudget;
     if (compression == OldStyleJpeg || compression == Deflate || !holdsEnoughData(tiff, fileSize, width, height, compression))
         return PictureStatus::damaged;
-    picture.width = static_cast<std::int32_t>(width);
-    picture.height = static_cast<std::int32_t>(height);
-    try {
-        picture.rgb.assign(picture.pixelCount() * 4, 0);
-    } catch (const std::bad_alloc&) {
+    char message[1024];
+    TIFFRGBAImage image;
+    if (TIFFRGBAImageOK(tiff, message) != 1 || TIFFRGBAImageBegin(&image, tiff, 0, message) != 1)
         return PictureStatus::damaged;
-    }
-    // Not stopping at the first error keeps what can be read of a damaged file.
-    auto* raster = reinterpret_cast<std::uint32_t*>(picture.rgb.data());
-    if (TIFFReadRGBAImageOriented(tiff, width, height, raster, ORIENTATION_TOPLEFT, 0) != 1 || !splitRgba(picture))
-        return PictureStatus::damaged;
-    return PictureStatus::loaded;
+    const bool delivered = deliverRows(tiff, image, width, height, picture);
+    TIFFRGBAImageEnd(&image);
+    return delivered ? PictureStatus::loaded : PictureStatus::damaged;
 }
 
 } // namespace
@@ -190,7 +218,7 @@ bool looksLikeTiff(std::span<const std::uint8_t> file)
     return little || big;
 }
 
-PictureStatus decodeTiff(std::span<const std::uint8_t> file, PictureRaster& picture)
+PictureStatus decodeTiff(std::span<const std::uint8_t> file, WorkingOriginal& picture)
 {
     MemoryFile memory{file};
     TIFF* tiff = openTiff(memory);
@@ -198,7 +226,5 @@ PictureStatus decodeTiff(std::span<const std::uint8_t> file, PictureRaster& pict
         return PictureStatus::damaged;
     const PictureStatus status = readRgba(tiff, file.size(), picture);
     TIFFClose(tiff);
-    if (status != PictureStatus::loaded)
-        picture = PictureRaster{};
     return status;
 }

@@ -213,3 +213,15 @@ PictureRaster PictureReducer::finish()
     *this = PictureReducer{};
     return done;
 }
+
+PictureRaster reduceRaster(const PictureRaster& source, std::int32_t width, std::int32_t height, bool withAlpha)
+{
+    const bool alpha = withAlpha && !source.alpha.empty();
+    PictureReducer reducer;
+    if (!reducer.start(source.width, source.height, width, height, alpha))
+        return {};
+    const auto sourceWidth = static_cast<std::size_t>(source.width);
+    for (std::int32_t y = 0; y < source.height; ++y)
+        reducer.addRow(source.pixel(0, y), alpha ? source.alpha.data() + static_cast<std::size_t>(y) * sourceWidth : nullptr);
+    return reducer.finish();
+}

@@ -65,3 +65,8 @@ private:
     std::int32_t firstUnopenedRow_ = 0; // destination rows from it have no source row yet
     PictureRaster destination_;
 };
+
+// `source` resampled (smooth) to width x height by feeding every row to a
+// reducer; with alpha only when `withAlpha` and the source has it. Empty
+// when memory is short.
+PictureRaster reduceRaster(const PictureRaster& source, std::int32_t width, std::int32_t height, bool withAlpha);

@@ -25,26 +25,14 @@ void resampleNearest(const std::uint8_t* source, std::int32_t sourceWidth, std::
     }
 }
 
-// The smooth resample is the reducer fed every row of the source.
-bool resampleSmooth(const PictureRaster& source, std::int32_t width, std::int32_t height, PictureRaster& resized)
-{
-    const bool withAlpha = !source.alpha.empty();
-    PictureReducer reducer;
-    if (!reducer.start(source.width, source.height, width, height, withAlpha))
-        return false;
-    const auto sourceWidth = static_cast<std::size_t>(source.width);
-    for (std::int32_t y = 0; y < source.height; ++y)
-        reducer.addRow(source.pixel(0, y), withAlpha ? source.alpha.data() + static_cast<std::size_t>(y) * sourceWidth : nullptr);
-    resized = reducer.finish();
-    return !resized.rgb.empty();
-}
-
 // The source resampled into a new raster; false when memory is short.
 bool resampleInto(const PictureRaster& source, std::int32_t width, std::int32_t height, ResizeMode mode,
                   PictureRaster& resized)
 {
-    if (mode == ResizeMode::smooth)
-        return resampleSmooth(source, width, height, resized);
+    if (mode == ResizeMode::smooth) {
+        resized = reduceRaster(source, width, height, true);
+        return !resized.rgb.empty();
+    }
     if (!resized.allocate(width, height, !source.alpha.empty()))
         return false;
     resampleNearest(source.rgb.data(), source.width, source.height, 3, width, height, resized.rgb.data());

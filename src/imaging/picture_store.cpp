@@ -65,12 +65,6 @@ std::int32_t pictureHeight(PictureHandle picture)
     return raster == nullptr ? 0 : raster->height;
 }
 
-void discardAlpha(PictureHandle picture)
-{
-    if (PictureRaster* raster = findPicture(picture))
-        LargeBuffer().swap(raster->alpha);
-}
-
 ColorRef readPixel(PictureHandle picture, std::int32_t x, std::int32_t y)
 {
     const PictureRaster* raster = findPicture(picture);

@@ -20,8 +20,6 @@ PictureHandle createPicture(std::int32_t width, std::int32_t height, ColorRef fi
 bool isValidPicture(PictureHandle picture);
 std::int32_t pictureWidth(PictureHandle picture);
 std::int32_t pictureHeight(PictureHandle picture);
-// Drops the alpha channel, so the picture shows its colours as stored.
-void discardAlpha(PictureHandle picture);
 
 // Pixel access; coordinates outside the picture read 0 and write nothing.
 ColorRef readPixel(PictureHandle picture, std::int32_t x, std::int32_t y);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -16,9 +17,9 @@ protected:
     void TearDown() override { freeAllPictures(); }
 };
 
-// Each file is refused for the expected reason, or loads at its size and
-// scales to an icon size; the resource check under bench/ measures what each
-// one costs.
+// Each file is refused for the expected reason, or loads at its size (each
+// edge cut to the working edge) and scales to an icon size; the resource
+// check under bench/ measures what each one costs.
 TEST_F(HostileFiles, AreRefusedOrLoadBounded)
 {
     TempFolder folder;
@@ -34,8 +35,8 @@ TEST_F(HostileFiles, AreRefusedOrLoadBounded)
             continue;
         }
         ASSERT_TRUE(isValidPicture(load.picture));
-        EXPECT_EQ(pictureWidth(load.picture), file.width);
-        EXPECT_EQ(pictureHeight(load.picture), file.height);
+        EXPECT_EQ(pictureWidth(load.picture), std::min(file.width, WorkingEdge));
+        EXPECT_EQ(pictureHeight(load.picture), std::min(file.height, WorkingEdge));
         const PictureHandle icon = resizedCopy(load.picture, 32, 32, ResizeMode::smooth);
         EXPECT_TRUE(isValidPicture(icon));
         freePicture(icon);

@@ -5,9 +5,11 @@
 #include "picture_status_name.h"
 #include "picture_writers.h"
 #include "formats/picture_files.h"
+#include "imaging/picture_reducer.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstring>
@@ -88,6 +90,55 @@ TEST_F(PngReader, FileAndMemoryGiveTheSamePicture)
         freePicture(fromFile.picture);
         freePicture(fromMemory.picture);
     }
+}
+
+// The whole picture as libpng's simplified reader gives it, independent of
+// our reader: R, G, B and, when the file has alpha, its alpha.
+PictureRaster wholePicture(const std::vector<std::uint8_t>& file)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_NE(png_image_begin_read_from_memory(&image, file.data(), file.size()), 0);
+    const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    EXPECT_NE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr), 0);
+    PictureRaster picture;
+    picture.allocate(static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), alpha);
+    for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
+        std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(i * 4), 3, picture.rgb.begin() + static_cast<std::ptrdiff_t>(i * 3));
+        if (alpha)
+            picture.alpha[i] = rgba[i * 4 + 3];
+    }
+    return picture;
+}
+
+// A picture beyond the working edge is reduced row by row as it is decoded,
+// never held whole (unless interlaced), and comes out byte for byte as the
+// whole picture reduced at once.
+TEST_F(PngReader, LargePicturesAreReducedWhileDecodingAsIfWhole)
+{
+    PngOptions rgba{4}, interlaced{1, 8, true};
+    rgba.alphaAt = [](std::int32_t x, std::int32_t y) { return static_cast<std::uint8_t>((x * 5 + y * 3) % 256); };
+    const std::vector<PngKind> kinds = {
+        {"rgb 1500 x 1100", writePng(1500, 1100, photoLike)},
+        {"rgb 900 x 500, only its width beyond the edge", writePng(900, 500, photoLike)},
+        {"rgba 1100 x 1500", writePng(1100, 1500, photoLike, rgba)},
+        {"grey interlaced 1300 x 1030", writePng(1300, 1030, photoLike, interlaced)},
+    };
+    for (const PngKind& kind : kinds)
+        for (const AlphaUse use : {AlphaUse::kept, AlphaUse::dropped}) {
+            SCOPED_TRACE(testing::Message() << kind.name << (use == AlphaUse::kept ? ", alpha kept" : ", alpha dropped"));
+            const PictureRaster whole = wholePicture(kind.file);
+            const bool keepsAlpha = use == AlphaUse::kept && !whole.alpha.empty();
+            PictureRaster expected = reduceRaster(whole, std::min(whole.width, WorkingEdge), std::min(whole.height, WorkingEdge), keepsAlpha);
+            if (!keepsAlpha)
+                expected.alpha.clear();
+            const PictureHandle loaded = loadPictureFromMemory(kind.file, use);
+            ASSERT_TRUE(isValidPicture(loaded));
+            const PictureHandle reference = adoptPicture(std::move(expected));
+            EXPECT_TRUE(samePicture(loaded, reference));
+        }
 }
 
 // A file cut short anywhere, or whose pixel data cannot fill the picture

@@ -1,0 +1,65 @@
+#include "formats/working_original.h"
+
+#include <algorithm>
+#include <cstddef>
+
+WorkingOriginal::WorkingOriginal(AlphaUse alpha, std::int32_t edge) : keepAlpha_(alpha == AlphaUse::kept), edge_(edge) {}
+
+PictureSize WorkingOriginal::keptSize(std::int32_t width, std::int32_t height) const
+{
+    return {std::min(width, edge_), std::min(height, edge_)};
+}
+
+bool WorkingOriginal::begin(std::int32_t width, std::int32_t height, bool withAlpha)
+{
+    return begin(width, height, withAlpha, keptSize(width, height));
+}
+
+bool WorkingOriginal::begin(std::int32_t rowWidth, std::int32_t rowCount, bool withAlpha, PictureSize kept)
+{
+    nextRow_ = 0;
+    reducing_ = kept.width != rowWidth || kept.height != rowCount;
+    if (!reducing_)
+        return raster_.allocate(rowWidth, rowCount, withAlpha);
+    return raster_.allocate(rowWidth, 1, withAlpha) &&
+           reducer_.start(rowWidth, rowCount, kept.width, kept.height, withAlpha && keepAlpha_);
+}
+
+std::uint8_t* WorkingOriginal::rgbRow() { return raster_.pixel(0, reducing_ ? 0 : nextRow_); }
+
+std::uint8_t* WorkingOriginal::alphaRow()
+{
+    if (raster_.alpha.empty())
+        return nullptr;
+    return raster_.alpha.data() + static_cast<std::size_t>(reducing_ ? 0 : nextRow_) * static_cast<std::size_t>(raster_.width);
+}
+
+void WorkingOriginal::commitRow()
+{
+    if (reducing_)
+        reducer_.addRow(rgbRow(), alphaRow());
+    ++nextRow_;
+}
+
+bool WorkingOriginal::adopt(PictureRaster&& picture)
+{
+    const PictureSize kept = keptSize(picture.width, picture.height);
+    reducing_ = false;
+    if (kept.width == picture.width && kept.height == picture.height) {
+        raster_ = std::move(picture);
+        return true;
+    }
+    raster_ = reduceRaster(picture, kept.width, kept.height, keepAlpha_);
+    picture = PictureRaster{};
+    return !raster_.rgb.empty();
+}
+
+PictureRaster WorkingOriginal::finish()
+{
+    PictureRaster done = reducing_ ? reducer_.finish() : std::move(raster_);
+    if (!keepAlpha_)
+        LargeBuffer().swap(done.alpha);
+    raster_ = PictureRaster{};
+    reducing_ = false;
+    return done;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "imaging/picture_raster.h"
+#include "imaging/picture_reducer.h"
+
+#include <cstdint>
+#include <limits>
+
+// Whether a load keeps a picture's alpha. The window uses colours only, and
+// so does the command line for images that take nothing from alpha; a picture
+// reduced while loading must then be averaged as an opaque one.
+enum class AlphaUse { kept, dropped };
+
+// No image made from a picture is larger than 256 x 256, so a picture is kept
+// no larger than this on either edge (the working original); each longer
+// edge is reduced to exactly this many pixels with the smooth resample. 768
+// is a multiple of every icon size from 16 to 256, so every box of an icon
+// image covers whole pixels of the working original, and an image made from
+// it differs from one made from the full picture by rounding alone.
+inline constexpr std::int32_t WorkingEdge = 768;
+// For a load that must keep the picture as the file has it.
+inline constexpr std::int32_t UnlimitedEdge = std::numeric_limits<std::int32_t>::max();
+
+struct PictureSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// Where a reader puts the picture it decodes. Rows come top to bottom and go
+// straight into a raster of the picture's size when it is within the working
+// edge, or through the reducer into the working original when it is larger,
+// so a large picture is never held whole. A reader whose rows do not come in
+// order hands over its whole raster instead.
+class WorkingOriginal {
+public:
+    explicit WorkingOriginal(AlphaUse alpha = AlphaUse::kept, std::int32_t edge = WorkingEdge);
+
+    // The size a width x height picture is kept at.
+    PictureSize keptSize(std::int32_t width, std::int32_t height) const;
+
+    // Prepares for the rows of a width x height picture; false when memory
+    // is short.
+    bool begin(std::int32_t width, std::int32_t height, bool withAlpha);
+    // The same for a decoder that scales while it decodes (JPEG): its rows
+    // are rowWidth x rowCount, and `kept` is the size the picture keeps.
+    bool begin(std::int32_t rowWidth, std::int32_t rowCount, bool withAlpha, PictureSize kept);
+    // Where the next row goes: R, G, B per pixel, and its alpha (nullptr
+    // when begun without alpha).
+    std::uint8_t* rgbRow();
+    std::uint8_t* alphaRow();
+    // The row is complete; the next one follows.
+    void commitRow();
+    std::int32_t rowsCommitted() const { return nextRow_; }
+
+    // A whole raster from a reader that does not deliver rows in order,
+    // reduced when it is larger than the working edge; false when memory is
+    // short.
+    bool adopt(PictureRaster&& picture);
+
+    // The picture; rows never committed stay opaque black. Empty after a
+    // failure.
+    PictureRaster finish();
+
+private:
+    bool keepAlpha_;
+    std::int32_t edge_;
+    bool reducing_ = false;
+    std::int32_t nextRow_ = 0;
+    // The picture itself, or while reducing one row for the decoder to fill.
+    PictureRaster raster_;
+    PictureReducer reducer_;
+};
