@@ -63,10 +63,12 @@ peak_memory() {
   done | median
 }
 
-# Median wall times in seconds of the given commands, one per line.
+# Median wall time and mean processor time (user + system) in seconds of
+# each given command, one command per line. The processor time shows what a
+# run costs when other work on the machine stretches the wall time.
 median_times() {
   hyperfine --style none --warmup 1 --runs "$runs" --export-json times.json "$@" >/dev/null
-  jq -r '.results[].median' times.json
+  jq -r '.results[] | "\(.median) \(.user + .system)"' times.json
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
@@ -81,8 +83,11 @@ compare() {
   imagemagick=("$magick" "picture.$format" -define "icon:auto-resize=$sizes" magick.ico)
   local commands=("$(printf '%q ' "${pixmint[@]}")" "$(printf '%q ' "${imagemagick[@]}")")
   [ "$format" = png ] && commands+=("$(printf '%q ' "$floor" picture.png)")
-  local times
-  mapfile -t times < <(median_times "${commands[@]}")
+  local times=() cpu=() wall processor
+  while read -r wall processor; do
+    times+=("$wall")
+    cpu+=("$processor")
+  done < <(median_times "${commands[@]}")
   local pixmint_rss magick_rss
   pixmint_rss=$(peak_memory "${pixmint[@]}")
   magick_rss=$(peak_memory "${imagemagick[@]}")
@@ -99,10 +104,11 @@ compare() {
     { [ "$pixmint_rss" -ge "$magick_rss" ] || [ "$pixmint_bytes" -ge "$magick_bytes" ]; } && verdict="FAILED (memory or file)"
   fi
   [ "$verdict" = ok ] || status=1
-  printf '%s %s: pixmint-cli %.3f s, %d MiB, %d bytes; ImageMagick %.3f s, %d MiB, %d bytes; time ratio %s (goal %s), memory ratio %s' \
-    "${format^^}" "$name" "${times[0]}" $((pixmint_rss / 1024)) "$pixmint_bytes" "${times[1]}" $((magick_rss / 1024)) \
-    "$magick_bytes" "$time_ratio" "$limit" "$memory_ratio"
-  [ "$format" = png ] && printf '; libpng alone %.3f s, pixmint-cli / libpng alone %s' "${times[2]}" "$(ratio "${times[0]}" "${times[2]}")"
+  printf '%s %s: pixmint-cli %.3f s (processor %.3f s), %d MiB, %d bytes; ImageMagick %.3f s (processor %.3f s), %d MiB, %d bytes; time ratio %s (goal %s), memory ratio %s' \
+    "${format^^}" "$name" "${times[0]}" "${cpu[0]}" $((pixmint_rss / 1024)) "$pixmint_bytes" "${times[1]}" "${cpu[1]}" \
+    $((magick_rss / 1024)) "$magick_bytes" "$time_ratio" "$limit" "$memory_ratio"
+  [ "$format" = png ] && printf '; libpng alone %.3f s (processor %.3f s), pixmint-cli / libpng alone %s (processor %s)' \
+    "${times[2]}" "${cpu[2]}" "$(ratio "${times[0]}" "${times[2]}")" "$(ratio "${cpu[0]}" "${cpu[2]}")"
   printf ': %s\n' "$verdict"
 }
 

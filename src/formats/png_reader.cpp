@@ -162,8 +162,10 @@ bool decodePngRows(PngInput* input, WorkingOriginal* picture)
     // Three channels go straight into the picture's row; four (an alpha
     // channel, or a tRNS chunk made alpha) are split from a row of their own.
     for (std::int32_t y = 0; y < rows; ++y) {
-        png_bytep row = passes > 1 ? decoded + rowBytes * static_cast<std::size_t>(y) : channels == 4 ? decoded : picture->rgbRow();
-        if (passes == 1)
+        png_bytep row = channels == 3 ? picture->rgbRow() : decoded;
+        if (passes > 1)
+            row = decoded + rowBytes * static_cast<std::size_t>(y);
+        else
             png_read_row(png, row, nullptr);
         if (channels == 4)
             splitRow(row, columns, picture->rgbRow(), picture->alphaRow());

@@ -150,7 +150,8 @@ FileContents readOpenedFile(FileStream& file)
     FileContents contents;
     try {
         contents.bytes.resize(static_cast<std::size_t>(file.size()) + 1);
-        if (const ReadFailure failure = readToEnd(file.file_.get(), file.maximumBytes_, contents.bytes); failure != ReadFailure::none)
+        const ReadFailure failure = readToEnd(file.file_.get(), file.maximumBytes_, contents.bytes);
+        if (failure != ReadFailure::none)
             return failed(failure);
     } catch (const std::bad_alloc&) {
         // More than this process can hold is too large for it, whatever the cap.

@@ -65,7 +65,9 @@ TEST(FileStream, ReadsInPiecesAndAtOffsetsAsTheFileHoldsThem)
         std::array<std::uint8_t, 8> probe{};
         const std::uint64_t offset = (seen.size() * 13) % content.size();
         const std::size_t probed = file.readAt(offset, probe);
-        EXPECT_TRUE(std::equal(probe.begin(), probe.begin() + static_cast<std::ptrdiff_t>(probed), content.begin() + static_cast<std::ptrdiff_t>(offset)));
+        ASSERT_EQ(probed, std::min<std::uint64_t>(probe.size(), content.size() - offset));
+        const auto from = content.begin() + static_cast<std::ptrdiff_t>(offset);
+        EXPECT_TRUE(std::equal(probe.begin(), probe.begin() + static_cast<std::ptrdiff_t>(probed), from));
         step = step * 3 + 5; // from single bytes to reads larger than the buffer
     }
     EXPECT_EQ(seen, content);
