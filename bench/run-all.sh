@@ -10,4 +10,6 @@ for program in "$build"/bin/*_bench; do
 done
 echo "== hostile_files_resources"
 "$build"/bin/hostile_files_resources || status=1
+echo "== window_load_memory"
+"$build"/bin/window_load_memory || status=1
 exit $status

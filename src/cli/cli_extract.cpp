@@ -18,7 +18,8 @@ PictureHandle decodeImage(std::span<const std::uint8_t> image, bool storedAsPng)
 {
     if (!storedAsPng)
         return readIconBitmap(image);
-    const PictureHandle picture = loadPictureFromMemory(image);
+    // An icon's image is taken out whole, however large.
+    const PictureHandle picture = loadPictureFromMemory(image, AlphaUse::kept, UnlimitedEdge);
     return picture == FailedPicture ? NoPicture : picture;
 }
 

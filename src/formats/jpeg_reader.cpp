@@ -109,17 +109,20 @@ void storeRow(const jpeg_decompress_struct& info, bool cmyk, const JSAMPLE* row,
         std::copy(row, row + std::size_t{info.output_width} * 3, rgb);
 }
 
-// A picture kept smaller than the file's is decoded at the smallest DCT
-// scale (n/8) whose rows still cover the kept size, so most of its pixels
-// are never made; the reducer averages the rest away.
+// A picture kept smaller than the file's is decoded at the smallest of the
+// DCT scales 1/8, 1/4 and 1/2 whose rows still cover the kept size, so most
+// of its pixels are never made; the reducer averages the rest away. The
+// scales in between (3/8, 5/8, ...) filter edges and thin lines so unlike
+// an area average that the icon images of line art would be tens of levels
+// off those of the full picture; these three cost no more time and keep
+// photos within a level.
 void chooseScale(jpeg_decompress_struct& info, PictureSize kept)
 {
     info.scale_denom = 8;
     info.scale_num = 8;
     if (kept.width == static_cast<std::int32_t>(info.image_width) && kept.height == static_cast<std::int32_t>(info.image_height))
         return;
-    for (unsigned n = 1; n <= 8; ++n) {
-        info.scale_num = n;
+    for (info.scale_num = 1; info.scale_num < 8; info.scale_num *= 2) {
         jpeg_calc_output_dimensions(&info);
         if (info.output_width >= static_cast<JDIMENSION>(kept.width) && info.output_height >= static_cast<JDIMENSION>(kept.height))
             return;

@@ -73,12 +73,12 @@ PictureLoad adopted(PictureStatus status, WorkingOriginal& working)
 
 void registerPictureDecoders() { decodersRegistered = true; }
 
-PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file, AlphaUse alpha)
+PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file, AlphaUse alpha, std::int32_t edge)
 {
     const PictureDecoder* chosen = decoderFor(file);
     if (chosen == nullptr)
         return {FailedPicture, PictureStatus::unknownFormat};
-    WorkingOriginal working(alpha);
+    WorkingOriginal working(alpha, edge);
     return adopted(chosen->decode(file, working), working);
 }
 
@@ -113,7 +113,7 @@ PictureHandle loadPictureFile(const std::string& path, AlphaUse alpha)
     return loadPictureFileWithStatus(path, alpha).picture;
 }
 
-PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file, AlphaUse alpha)
+PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file, AlphaUse alpha, std::int32_t edge)
 {
-    return loadPictureFromMemoryWithStatus(file, alpha).picture;
+    return loadPictureFromMemoryWithStatus(file, alpha, edge).picture;
 }

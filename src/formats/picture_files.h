@@ -25,13 +25,16 @@ struct PictureLoad {
 // it. Alpha is kept or dropped as asked; dropped, a reduced picture is
 // averaged as an opaque one.
 PictureLoad loadPictureFileWithStatus(const std::string& path, AlphaUse alpha = AlphaUse::kept);
-// The same for a file already held in memory.
-PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file, AlphaUse alpha = AlphaUse::kept);
+// The same for a file already held in memory; `edge` UnlimitedEdge keeps
+// the picture at the file's size (an image taken out of an icon).
+PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file, AlphaUse alpha = AlphaUse::kept,
+                                            std::int32_t edge = WorkingEdge);
 
 // The new picture alone, or FailedPicture when the file cannot be read or
 // decoded, for callers with one message for every failure.
 PictureHandle loadPictureFile(const std::string& path, AlphaUse alpha = AlphaUse::kept);
-PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file, AlphaUse alpha = AlphaUse::kept);
+PictureHandle loadPictureFromMemory(std::span<const std::uint8_t> file, AlphaUse alpha = AlphaUse::kept,
+                                    std::int32_t edge = WorkingEdge);
 
 // The first image of an icon file held in memory, with its transparency as
 // alpha; NoPicture when it cannot be read. Icon files are never taken by the

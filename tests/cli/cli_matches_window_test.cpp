@@ -79,6 +79,16 @@ TEST_F(CliMatchesWindow, SameChoicesGiveByteIdenticalIcons)
     ASSERT_NO_FATAL_FAILURE(addAndSelectImage());
     loadIntoCurrentEntry(folder.file("alpha.png"));
 
+    // Image 5: a picture above the working edge with alpha, which both keep
+    // reduced, averaging its colours as opaque ones.
+    writeRgbaPngFile(folder.file("large.png"), 1600, 900,
+                     [](std::int32_t x, std::int32_t y) {
+                         return makeColorRef(static_cast<std::uint8_t>(x / 7), static_cast<std::uint8_t>(x ^ y), 200);
+                     },
+                     [](std::int32_t x, std::int32_t y) { return static_cast<std::uint8_t>((x + y) % 256); });
+    ASSERT_NO_FATAL_FAILURE(addAndSelectImage());
+    loadIntoCurrentEntry(folder.file("large.png"));
+
     answerRequesters({pathAnswer(folder.file("window"))});
     choose(CreateIconCommand);
     const std::vector<std::uint8_t> windowIcon = readFileBytes(folder.file("window.ico"));
@@ -86,7 +96,7 @@ TEST_F(CliMatchesWindow, SameChoicesGiveByteIdenticalIcons)
 
     const CliRun run = runCli(folder.path(), {"create", "cli.ico", "--depth", "1", "wide.png", "--size", "16", "--depth", "8",
                                               "--transparent", "fa0a0a", "--tolerance", "3", "stripes-48.png", "--size",
-                                              "auto", "--depth", "24", "--opaque", "stripes-48.png", "alpha.png"});
+                                              "auto", "--depth", "24", "--opaque", "stripes-48.png", "alpha.png", "large.png"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "Depth raised from 1 to 24 bits: the 32x32 image of wide.png has too many colours.\n");
     EXPECT_EQ(readFileBytes(folder.file("cli.ico")), windowIcon);

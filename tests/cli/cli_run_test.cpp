@@ -407,6 +407,33 @@ TEST_F(CliRunTest, PresetIconFromATransparentLogoAndItsExtractedImages)
     EXPECT_NEAR(static_cast<double>(classic.images[0].maskedPixels), 1024 - 503, 20);
 }
 
+// Pictures are kept at most 768 pixels on an edge, but an image taken out of
+// an icon comes out at its own size.
+TEST_F(CliRunTest, ExtractKeepsALargePngImageWhole)
+{
+    writeRgbaPngFile(
+        folder.file("large.png"), 1000, 800,
+        [](std::int32_t x, std::int32_t y) { return makeColorRef(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 9); },
+        [](std::int32_t x, std::int32_t) { return static_cast<std::uint8_t>(x); });
+    const std::vector<std::uint8_t> png = readFileBytes(folder.file("large.png"));
+    // ICONDIR and one ICONDIRENTRY (0 stands for 256), then the PNG.
+    std::vector<std::uint8_t> icon = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 32, 0};
+    for (const std::uint32_t field : {static_cast<std::uint32_t>(png.size()), std::uint32_t{22}})
+        for (int shift = 0; shift < 32; shift += 8)
+            icon.push_back(static_cast<std::uint8_t>(field >> shift));
+    icon.insert(icon.end(), png.begin(), png.end());
+    writeFileBytes(folder.file("large.ico"), icon);
+
+    const CliRun extract = runCli(folder.path(), {"extract", "large.ico", "."});
+    ASSERT_EQ(extract.status, 0) << extract.errors;
+    EXPECT_NE(extract.out.find("large-0-1000x800.png"), std::string::npos) << extract.out;
+    std::int32_t width = 0;
+    const std::vector<std::uint8_t> extracted = decodeRgba(readFileBytes(folder.file("large-0-1000x800.png")), width);
+    std::int32_t storedWidth = 0;
+    EXPECT_EQ(width, 1000);
+    EXPECT_EQ(extracted, decodeRgba(png, storedWidth));
+}
+
 TEST_F(CliRunTest, HelpAndVersion)
 {
     const CliRun help = runCli(folder.path(), {"--help"});

@@ -207,7 +207,7 @@ std::vector<std::uint8_t> writeJpegScanPerComponent(std::int32_t width, std::int
 }
 
 void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,
-               std::uint16_t compression, bool withAlpha)
+               std::uint16_t compression, bool withAlpha, const TiffLayout& layout)
 {
     TIFFSetWarningHandler(nullptr); // libtiff warns about the legacy Deflate code we write on purpose
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
@@ -221,23 +221,40 @@ void writeTiff(const std::string& path, std::int32_t width, std::int32_t height,
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4u);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, layout.orientation);
     if (withAlpha) {
         const std::uint16_t unassociated = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &unassociated);
     }
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width * samples));
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const ColorRef colour = pixels(x, y);
-            std::uint8_t* out = row.data() + x * samples;
-            out[0] = redOf(colour);
-            out[1] = greenOf(colour);
-            out[2] = blueOf(colour);
-            if (withAlpha)
-                out[3] = static_cast<std::uint8_t>(x * 16);
+    const auto storePixel = [&](std::int32_t x, std::int32_t y, std::uint8_t* out) {
+        const ColorRef colour = pixels(x, y);
+        out[0] = redOf(colour);
+        out[1] = greenOf(colour);
+        out[2] = blueOf(colour);
+        if (withAlpha)
+            out[3] = static_cast<std::uint8_t>(x * 16);
+    };
+    if (layout.tileEdge > 0) {
+        const auto edge = static_cast<std::int32_t>(layout.tileEdge);
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, layout.tileEdge);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, layout.tileEdge);
+        std::vector<std::uint8_t> tile(static_cast<std::size_t>(edge * edge * samples));
+        for (std::int32_t top = 0; top < height; top += edge)
+            for (std::int32_t left = 0; left < width; left += edge) {
+                std::fill(tile.begin(), tile.end(), std::uint8_t{0});
+                for (std::int32_t y = top; y < std::min(top + edge, height); ++y)
+                    for (std::int32_t x = left; x < std::min(left + edge, width); ++x)
+                        storePixel(x, y, tile.data() + ((y - top) * edge + (x - left)) * samples);
+                TIFFWriteTile(tiff, tile.data(), static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top), 0, 0);
+            }
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4u);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(width * samples));
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < width; ++x)
+                storePixel(x, y, row.data() + x * samples);
+            TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
         }
-        TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
     }
     TIFFClose(tiff);
 }

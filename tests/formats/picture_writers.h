@@ -48,10 +48,18 @@ std::vector<std::uint8_t> writeJpegWithManyScans(std::int32_t width, std::int32_
 // A sequential (not progressive) JPEG with one scan per component, Y, Cb, Cr.
 std::vector<std::uint8_t> writeJpegScanPerComponent(std::int32_t width, std::int32_t height);
 
+// How a TIFF's pixels are stored: strips of 4 rows unless `tileEdge` (a
+// multiple of 16) asks for square tiles; `orientation` is the Orientation
+// tag (1 top-down, 4 bottom-up), the pixels are written in stored order.
+struct TiffLayout {
+    std::uint32_t tileEdge = 0;
+    std::uint16_t orientation = 1;
+};
+
 // TIFF with the given compression code (1 none, 5 LZW, 8 Adobe Deflate,
 // 32946 Deflate), RGB or RGBA, written to a file.
 void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,
-               std::uint16_t compression, bool withAlpha = false);
+               std::uint16_t compression, bool withAlpha = false, const TiffLayout& layout = {});
 
 // Windows bitmap with a 40-byte header, uncompressed, at 1, 4, 8, 16 (5-5-5),
 // 24 or 32 bits, bottom-up unless `topDown`. Up to 8 bits the palette holds

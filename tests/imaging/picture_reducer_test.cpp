@@ -1,3 +1,4 @@
+#include "patterned_raster.h"
 #include "imaging/picture_raster.h"
 #include "imaging/picture_reducer.h"
 #include "imaging/picture_store.h"
@@ -9,24 +10,6 @@
 #include <string>
 
 namespace {
-
-// Pixels that vary in every channel (and in alpha), with fully transparent
-// ones among them, so a wrong weight or a lost row shows.
-PictureRaster patterned(std::int32_t width, std::int32_t height, bool withAlpha)
-{
-    PictureRaster raster;
-    raster.allocate(width, height, withAlpha);
-    for (std::int32_t y = 0; y < height; ++y)
-        for (std::int32_t x = 0; x < width; ++x) {
-            std::uint8_t* pixel = raster.pixel(x, y);
-            pixel[0] = static_cast<std::uint8_t>(x * 7 + y * 3);
-            pixel[1] = static_cast<std::uint8_t>((x ^ y) * 13);
-            pixel[2] = static_cast<std::uint8_t>(x * y + 91);
-            if (withAlpha)
-                raster.alpha[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>((x * 5 + y * 11) % 300);
-        }
-    return raster;
-}
 
 PictureRaster reduceRowByRow(const PictureRaster& source, std::int32_t width, std::int32_t height, std::int32_t rowsGiven)
 {
@@ -84,7 +67,7 @@ TEST(PictureReducer, RowByRowGivesTheBytesOfTheWholeRasterResize)
     for (const bool withAlpha : {false, true})
         for (const ReduceCase& c : Cases) {
             SCOPED_TRACE(std::string(c.name) + (withAlpha ? ", with alpha" : ""));
-            PictureRaster source = patterned(c.sourceWidth, c.sourceHeight, withAlpha);
+            PictureRaster source = patternedRaster(c.sourceWidth, c.sourceHeight, withAlpha);
             const PictureRaster reduced = reduceRowByRow(source, c.width, c.height, c.sourceHeight);
             const PictureHandle whole = adoptPicture(std::move(source));
             ASSERT_TRUE(resizePicture(whole, c.width, c.height, ResizeMode::smooth));
@@ -103,7 +86,7 @@ TEST(PictureReducer, ShrinkingGivesTheAreaAverage)
             if (c.width > c.sourceWidth || c.height > c.sourceHeight)
                 continue;
             SCOPED_TRACE(std::string(c.name) + (withAlpha ? ", with alpha" : ""));
-            const PictureRaster source = patterned(c.sourceWidth, c.sourceHeight, withAlpha);
+            const PictureRaster source = patternedRaster(c.sourceWidth, c.sourceHeight, withAlpha);
             const PictureRaster reduced = reduceRowByRow(source, c.width, c.height, c.sourceHeight);
             for (std::int32_t y = 0; y < c.height; ++y)
                 for (std::int32_t x = 0; x < c.width; ++x) {
@@ -127,7 +110,7 @@ TEST(PictureReducer, RowsNeverGivenCountAsOpaqueBlack)
 {
     for (const bool withAlpha : {false, true}) {
         SCOPED_TRACE(withAlpha ? "with alpha" : "without alpha");
-        PictureRaster source = patterned(90, 70, withAlpha);
+        PictureRaster source = patternedRaster(90, 70, withAlpha);
         const PictureRaster reduced = reduceRowByRow(source, 16, 16, 40);
         std::fill(source.rgb.begin() + 40 * 90 * 3, source.rgb.end(), std::uint8_t{0});
         if (withAlpha)

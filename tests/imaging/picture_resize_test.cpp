@@ -1,3 +1,4 @@
+#include "patterned_raster.h"
 #include "imaging/picture_raster.h"
 #include "imaging/picture_store.h"
 #include "support/picture_alpha.h"
@@ -11,22 +12,9 @@
 
 namespace {
 
-// A picture whose pixels vary in every channel, written straight into the
-// raster so that large fixtures stay cheap.
 PictureHandle makePatterned(std::int32_t width, std::int32_t height, bool withAlpha = false)
 {
-    PictureRaster raster;
-    raster.allocate(width, height, withAlpha);
-    for (std::int32_t y = 0; y < height; ++y)
-        for (std::int32_t x = 0; x < width; ++x) {
-            std::uint8_t* pixel = raster.pixel(x, y);
-            pixel[0] = static_cast<std::uint8_t>(x * 7 + y * 3);
-            pixel[1] = static_cast<std::uint8_t>((x ^ y) * 13);
-            pixel[2] = static_cast<std::uint8_t>(x * y + 91);
-            if (withAlpha)
-                raster.alpha[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(x * 5 + y);
-        }
-    return adoptPicture(std::move(raster));
+    return adoptPicture(patternedRaster(width, height, withAlpha));
 }
 
 // The plain definition of a box shrink: every destination pixel is the mean
