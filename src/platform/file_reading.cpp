@@ -107,26 +107,18 @@ std::size_t FileStream::readUnbuffered(std::uint64_t offset, std::uint8_t* out, 
 
 std::size_t FileStream::readAt(std::uint64_t offset, std::span<std::uint8_t> out)
 {
-    return readUnbuffered(offset, out.data(), out.size());
-}
-
-std::size_t FileStream::read(std::span<std::uint8_t> out)
-{
     std::size_t copied = 0;
     while (copied < out.size()) {
-        const std::uint64_t bufferEnd = bufferStart_ + buffered_;
-        if (position_ >= bufferStart_ && position_ < bufferEnd) {
-            const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size() - copied, bufferEnd - position_));
-            std::memcpy(out.data() + copied, buffer_.get() + (position_ - bufferStart_), count);
+        const std::uint64_t at = offset + copied;
+        if (at >= bufferStart_ && at < bufferStart_ + buffered_) {
+            const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size() - copied, bufferStart_ + buffered_ - at));
+            std::memcpy(out.data() + copied, buffer_.get() + (at - bufferStart_), count);
             copied += count;
-            position_ += count;
             continue;
         }
         const std::size_t wanted = out.size() - copied;
         if (wanted >= StreamBufferBytes) {
-            const std::size_t count = readUnbuffered(position_, out.data() + copied, wanted);
-            copied += count;
-            position_ += count;
+            copied += readUnbuffered(at, out.data() + copied, wanted);
             break;
         }
         if (!buffer_)
@@ -135,12 +127,19 @@ std::size_t FileStream::read(std::span<std::uint8_t> out)
             failure_ = ReadFailure::unreadable;
             break;
         }
-        bufferStart_ = position_;
-        buffered_ = readUnbuffered(position_, buffer_.get(), StreamBufferBytes);
+        bufferStart_ = at;
+        buffered_ = readUnbuffered(at, buffer_.get(), StreamBufferBytes);
         if (buffered_ == 0)
             break;
     }
     return copied;
+}
+
+std::size_t FileStream::read(std::span<std::uint8_t> out)
+{
+    const std::size_t count = readAt(position_, out);
+    position_ += count;
+    return count;
 }
 
 FileContents readOpenedFile(FileStream& file)

@@ -31,13 +31,15 @@ public:
     // The size the file had when it was opened.
     std::uint64_t size() const { return size_; }
 
-    // Copies the next bytes into `out` and moves on past them. Small reads
-    // are served from a buffer, so asking for a few bytes at a time costs few
-    // system calls. Returns how many bytes it copied: fewer than asked only
-    // at the end of the file, at the cap or after a read error.
-    std::size_t read(std::span<std::uint8_t> out);
-    // The same from `offset` on, leaving the position of `read` where it is.
+    // Copies the bytes from `offset` on into `out`. Small reads are served
+    // from a buffer, so asking for a few bytes at a time, or for chunk
+    // headers one after another, costs few system calls. Returns how many
+    // bytes it copied: fewer than asked only at the end of the file, at the
+    // cap or after a read error.
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out);
+    // The same from where the last `read` ended (the start at first), moving
+    // on past the bytes it copies.
+    std::size_t read(std::span<std::uint8_t> out);
 
 private:
     friend FileStream openRegularFile(const std::string& path, std::uint64_t maximumBytes);

@@ -43,6 +43,22 @@ std::vector<std::uint8_t> tinyPngClaiming(std::uint32_t width, std::uint32_t hei
     return pngClaiming(writePng(4, 4, patternColor), width, height);
 }
 
+// The PNG with `count` empty private chunks between its pixel data and its
+// end, which a count of the pixel data has to step over one by one.
+std::vector<std::uint8_t> pngWithEmptyChunks(std::vector<std::uint8_t> png, std::size_t count)
+{
+    std::vector<std::uint8_t> chunk(12, 0);
+    std::copy_n("prVt", 4, chunk.begin() + 4);
+    putBigEndian(chunk, 8, static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, 4)));
+    std::vector<std::uint8_t> chunks;
+    chunks.reserve(count * chunk.size());
+    for (std::size_t i = 0; i < count; ++i)
+        chunks.insert(chunks.end(), chunk.begin(), chunk.end());
+    constexpr std::size_t EndChunk = 12;
+    png.insert(png.end() - EndChunk, chunks.begin(), chunks.end());
+    return png;
+}
+
 // Where each scan (its SOS segment and entropy-coded data) starts and ends.
 std::vector<std::pair<std::size_t, std::size_t>> jpegScans(const std::vector<std::uint8_t>& jpeg)
 {
@@ -203,6 +219,8 @@ std::vector<HostileFile> hostileFiles()
     files.push_back({"png tEXt chunk claiming 1 GiB", pngWithChunkClaim("tEXt", OneGiB), 0, damaged});
     files.push_back({"png 16384 x 8192 without pixel data", tinyPngClaiming(16384, 8192), 0, damaged});
     files.push_back({"png 20000 x 20000", tinyPngClaiming(20000, 20000), 0, overBudget});
+    files.push_back({"png 16384 x 8192 with a million empty chunks", pngWithEmptyChunks(tinyPngClaiming(16384, 8192), 1000000), 0,
+                     damaged});
 
     const auto progressive = writeJpeg(64, 64, patternColor, JpegKind::progressive);
     files.push_back({"jpeg refinement scan repeated 250 times", repeatScan(progressive, -1, 250), 0, damaged});
