@@ -115,7 +115,7 @@ void storeRow(const jpeg_decompress_struct& info, bool cmyk, const JSAMPLE* row,
 // scales in between (3/8, 5/8, ...) filter edges and thin lines so unlike
 // an area average that the icon images of line art would be tens of levels
 // off those of the full picture; these three cost no more time and keep
-// photos within a level.
+// photos within two levels.
 void chooseScale(jpeg_decompress_struct& info, PictureSize kept)
 {
     info.scale_denom = 8;

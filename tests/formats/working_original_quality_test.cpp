@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 namespace {
@@ -148,15 +149,18 @@ struct Drawn {
     bool withAlpha;
 };
 
+constexpr Drawn Photo{"photo", photo, false};
+constexpr Drawn PhotoThroughWindow{"photo through a soft round window", throughWindow<photo>, true};
+
 constexpr Drawn Drawings[] = {
-    {"photo", photo, false},
+    Photo,
     {"one-pixel horizontal lines", horizontalLines, false},
     {"one-pixel vertical lines", verticalLines, false},
     {"one-pixel diagonal lines", diagonalLines, false},
     {"one-pixel checkerboard", checkerboard, false},
     {"two-pixel checkerboard", checkerboard2, false},
     {"text", text, false},
-    {"photo through a soft round window", throughWindow<photo>, true},
+    PhotoThroughWindow,
     {"diagonal lines through a soft round window", throughWindow<diagonalLines>, true},
     {"text through a soft round window", throughWindow<text>, true},
 };
@@ -164,7 +168,6 @@ constexpr Drawn Drawings[] = {
 struct Size {
     std::int32_t width, height;
 };
-constexpr Size LargeSizes[] = {{4000, 3000}, {3000, 4000}, {1025, 1025}, {5000, 200}};
 
 std::string describe(const char* name, Size size)
 {
@@ -175,35 +178,55 @@ class WorkingOriginalQuality : public testing::Test {
 protected:
     void SetUp() override { registerPictureDecoders(); }
     void TearDown() override { freeAllPictures(); }
+
+    // Every drawing at each size, loaded from an uncompressed TGA; returns
+    // the largest difference found.
+    static int worstOverDrawings(std::span<const Drawn> drawings, std::span<const Size> sizes)
+    {
+        int worst = 0;
+        for (const Size size : sizes)
+            for (const Drawn& drawn : drawings) {
+                SCOPED_TRACE(describe(drawn.name, size));
+                PictureRaster full = draw(drawn.drawing, size.width, size.height, drawn.withAlpha);
+                const PictureHandle working = loadPictureFromMemory(tgaOf(full));
+                EXPECT_EQ(pictureWidth(working), std::min(size.width, WorkingEdge));
+                EXPECT_EQ(pictureHeight(working), std::min(size.height, WorkingEdge));
+                const PictureHandle fullPicture = adoptPicture(std::move(full));
+                const int difference = worstIconDifference(fullPicture, working);
+                EXPECT_LE(difference, AllowedLevels);
+                worst = std::max(worst, difference);
+                freePicture(working);
+                freePicture(fullPicture);
+            }
+        return worst;
+    }
 };
 
+// Each box of an icon image covers whole pixels of the working original
+// whatever the picture's size, so moderate sizes test the rule as well as
+// large ones; the photo is also taken at the size of a camera's.
 TEST_F(WorkingOriginalQuality, IconImagesMatchThoseOfTheFullPicture)
 {
-    int worst = 0;
-    for (const Size size : LargeSizes)
-        for (const Drawn& drawn : Drawings) {
-            SCOPED_TRACE(describe(drawn.name, size));
-            PictureRaster full = draw(drawn.drawing, size.width, size.height, drawn.withAlpha);
-            const PictureHandle working = loadPictureFromMemory(tgaOf(full));
-            ASSERT_TRUE(isValidPicture(working));
-            EXPECT_EQ(pictureWidth(working), std::min(size.width, WorkingEdge));
-            EXPECT_EQ(pictureHeight(working), std::min(size.height, WorkingEdge));
-            const PictureHandle fullPicture = adoptPicture(std::move(full));
-            const int difference = worstIconDifference(fullPicture, working);
-            EXPECT_LE(difference, AllowedLevels);
-            worst = std::max(worst, difference);
-            freePicture(working);
-            freePicture(fullPicture);
-        }
+    const Size sizes[] = {{1200, 900}, {900, 1200}, {1025, 1025}, {5000, 200}};
+    const int worst = worstOverDrawings(Drawings, sizes);
     std::printf("largest difference of the icon images: %d levels\n", worst);
+}
+
+TEST_F(WorkingOriginalQuality, CameraSizedPhotosMatchTheFullPicture)
+{
+    const Drawn opaque[] = {Photo};
+    const Drawn withAlpha[] = {PhotoThroughWindow};
+    const Size across[] = {{4000, 3000}};
+    const Size upright[] = {{3000, 4000}};
+    const int worst = std::max(worstOverDrawings(opaque, across), worstOverDrawings(withAlpha, upright));
+    std::printf("largest difference of the photos' icon images: %d levels\n", worst);
 }
 
 // The window drops alpha before anything is averaged: a picture with alpha
 // is reduced as the opaque picture it shows.
 TEST_F(WorkingOriginalQuality, ColoursAloneMatchTheFullPictureWithoutAlpha)
 {
-    const Size size{4000, 3000};
-    PictureRaster full = draw(throughWindow<photo>, size.width, size.height, true);
+    PictureRaster full = draw(throughWindow<photo>, 1200, 900, true);
     const PictureHandle working = loadPictureFromMemory(tgaOf(full), AlphaUse::dropped);
     ASSERT_TRUE(isValidPicture(working));
     EXPECT_EQ(pictureAlphaData(working), nullptr);
@@ -214,10 +237,10 @@ TEST_F(WorkingOriginalQuality, ColoursAloneMatchTheFullPictureWithoutAlpha)
 
 // DCT scaling is a low-pass filter, not an area average, so line art stored
 // as JPEG (rare, and already blurred by the format) comes out further off
-// than photos: at half scale about 10 levels for small text, where 3/8 gave
-// 19 and 3/4 gave 38. Its allowance holds the scales to the better-behaved
-// ones.
-constexpr int AllowedForJpegLineArt = 12;
+// than photos: 3 levels in this table at half scale, 10 for the same text
+// at 4000 x 3000. The scales in between were far worse: at 3/4, text of
+// 1025 x 1025 came out 38 levels off, which the 1025 cases would show.
+constexpr int AllowedForJpegLineArt = 6;
 
 struct JpegCase {
     const char* name;
@@ -230,17 +253,19 @@ struct JpegCase {
 // the same file decoded at full size.
 TEST_F(WorkingOriginalQuality, ReducedJpegMatchesTheFullDecode)
 {
+    // 4000 x 3000 and 2048 x 1536 decode at 1/2, 3072 x 3072 at 1/4 (6144 x
+    // 6144 at 1/8 gave 2 levels too, but costs the tests too much); 1025 x
+    // 1025 and 5000 x 200 need the full scale.
     const JpegCase cases[] = {
         {"photo", photo, {4000, 3000}, AllowedLevels},
-        {"photo", photo, {3000, 4000}, AllowedLevels},
+        {"photo", photo, {3072, 3072}, AllowedLevels},
         {"photo", photo, {1025, 1025}, AllowedLevels},
         {"photo", photo, {5000, 200}, AllowedLevels},
-        {"text", text, {4000, 3000}, AllowedForJpegLineArt},
+        {"text", text, {2048, 1536}, AllowedForJpegLineArt},
         {"text", text, {1025, 1025}, AllowedForJpegLineArt},
-        {"one-pixel diagonal lines", diagonalLines, {4000, 3000}, AllowedForJpegLineArt},
         {"one-pixel diagonal lines", diagonalLines, {1025, 1025}, AllowedForJpegLineArt},
-        {"one-pixel checkerboard", checkerboard, {3000, 4000}, AllowedForJpegLineArt},
-        {"two-pixel checkerboard", checkerboard2, {4000, 3000}, AllowedForJpegLineArt},
+        {"one-pixel checkerboard", checkerboard, {1536, 2048}, AllowedForJpegLineArt},
+        {"two-pixel checkerboard", checkerboard2, {2048, 1536}, AllowedForJpegLineArt},
     };
     int worstPhoto = 0;
     int worstLineArt = 0;

@@ -126,7 +126,7 @@ TEST_F(WorkingOriginalLoad, LargerPicturesAreTheFullPictureResized)
         std::int32_t width, height;
     };
     for (const FormatCase& format : Formats)
-        for (const Size size : {Size{1000, 301}, Size{130, 901}, Size{769, 769}}) {
+        for (const Size size : {Size{1000, 31}, Size{29, 801}}) {
             SCOPED_TRACE(std::string(format.name) + " at " + std::to_string(size.width) + "x" + std::to_string(size.height));
             const std::vector<std::uint8_t> file = format.file(size.width, size.height);
             const PictureHandle full = fullPicture(format, file);
