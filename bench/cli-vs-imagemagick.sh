@@ -2,16 +2,27 @@
 # Wall time and peak memory of `pixmint-cli create` against the ImageMagick
 # command a user would otherwise run, on a 4000 x 3000 JPEG and PNG made here.
 # Usage: bench/cli-vs-imagemagick.sh [build folder] [runs]
-# Both make a modern Windows icon: pixmint-cli's `--preset windows` (16, 24,
-# 32, 48, 64 and 256 at 32 bits, the 256 as PNG) against ImageMagick's
-# auto-resize to 256, 128, 64, 48, 32 and 16.
-# Exits 1 when pixmint-cli needs more than 0.15 x ImageMagick's time for the
-# JPEG, 0.3 x for the PNG, not less peak memory, or writes a bigger file.
+# Two comparisons per picture:
+# - classic icon: `--size 128,64,48,32,16` against ImageMagick's auto-resize
+#   to the same sizes. Goals: at most 0.05 x ImageMagick's time for the JPEG,
+#   0.25 x for the PNG, and for the PNG a peak memory of at most its raster
+#   (36 MB) + 10 MB.
+# - modern icon: pixmint-cli's `--preset windows` (16, 24, 32, 48, 64 and 256
+#   at 32 bits, the 256 as PNG) against auto-resize to 256, 128, 64, 48, 32
+#   and 16. Goals: at most 0.15 x the time for the JPEG, 0.3 x for the PNG,
+#   less peak memory and a smaller file.
+# For the PNG, libpng alone decoding the file (png_decode_floor) is timed as
+# well: no loader can be faster, so pixmint-cli's time over it is the cost
+# of everything we add.
+# Exits 1 when a goal is missed.
 set -euo pipefail
 build=$(realpath "${1:-build}")
-runs=${2:-10}
+runs=${2:-5}
 cli="$build/bin/pixmint-cli"
-[ -x "$cli" ] || { echo "No pixmint-cli in $build/bin; build it first." >&2; exit 2; }
+floor="$build/bin/png_decode_floor"
+for program in "$cli" "$floor"; do
+  [ -x "$program" ] || { echo "No $(basename "$program") in $build/bin; build it first." >&2; exit 2; }
+done
 
 # The tools are only needed for this comparison, so they are installed here
 # and not by the project's dependency script.
@@ -40,6 +51,7 @@ cd "$work"
 "$magick" picture.png -quality 90 picture.jpg
 echo "Pictures: $(ls -l picture.png picture.jpg | awk '{print $5, $9}' | paste -sd ' ')"
 echo "Tools: $("$magick" -version | head -1); $(hyperfine --version); $("$cli" --version)"
+raster_kib=$((4000 * 3000 * 3 / 1024))
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
@@ -51,29 +63,58 @@ peak_memory() {
   done | median
 }
 
+# Median wall time and mean processor time (user + system) in seconds of
+# each given command, one command per line. The processor time shows what a
+# run costs when other work on the machine stretches the wall time.
+median_times() {
+  hyperfine --style none --warmup 1 --runs "$runs" --export-json times.json "$@" >/dev/null
+  jq -r '.results[] | "\(.median) \(.user + .system)"' times.json
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a > b)}'; }
+
 status=0
-for format in jpg png; do
-  limit=$([ "$format" = jpg ] && echo 0.15 || echo 0.3)
-  pixmint=("$cli" create pixmint.ico --preset windows "picture.$format")
-  imagemagick=("$magick" "picture.$format" -define icon:auto-resize=256,128,64,48,32,16 magick.ico)
-  hyperfine --style basic --warmup 1 --runs "$runs" --export-json "times-$format.json" \
-    -n pixmint-cli "$(printf '%q ' "${pixmint[@]}")" -n imagemagick "$(printf '%q ' "${imagemagick[@]}")" >/dev/null
-  read -r pixmint_time magick_time < <(jq -r '[.results[].median] | @tsv' "times-$format.json")
+# compare FORMAT NAME TIME_LIMIT PIXMINT_OPTIONS IMAGEMAGICK_SIZES
+compare() {
+  local format=$1 name=$2 limit=$3 options=$4 sizes=$5
+  local pixmint imagemagick
+  pixmint=("$cli" create pixmint.ico $options "picture.$format")
+  imagemagick=("$magick" "picture.$format" -define "icon:auto-resize=$sizes" magick.ico)
+  local commands=("$(printf '%q ' "${pixmint[@]}")" "$(printf '%q ' "${imagemagick[@]}")")
+  [ "$format" = png ] && commands+=("$(printf '%q ' "$floor" picture.png)")
+  local times=() cpu=() wall processor
+  while read -r wall processor; do
+    times+=("$wall")
+    cpu+=("$processor")
+  done < <(median_times "${commands[@]}")
+  local pixmint_rss magick_rss
   pixmint_rss=$(peak_memory "${pixmint[@]}")
   magick_rss=$(peak_memory "${imagemagick[@]}")
-  time_ratio=$(awk -v a="$pixmint_time" -v b="$magick_time" 'BEGIN {printf "%.3f", a / b}')
-  memory_ratio=$(awk -v a="$pixmint_rss" -v b="$magick_rss" 'BEGIN {printf "%.3f", a / b}')
+  local time_ratio memory_ratio pixmint_bytes magick_bytes
+  time_ratio=$(ratio "${times[0]}" "${times[1]}")
+  memory_ratio=$(ratio "$pixmint_rss" "$magick_rss")
   pixmint_bytes=$(stat -c %s pixmint.ico)
   magick_bytes=$(stat -c %s magick.ico)
-  verdict=ok
-  if awk -v r="$time_ratio" -v l="$limit" 'BEGIN {exit !(r > l)}' || [ "$pixmint_rss" -ge "$magick_rss" ] ||
-     [ "$pixmint_bytes" -ge "$magick_bytes" ]; then
-    verdict=FAILED
-    status=1
+  local verdict=ok
+  above "$time_ratio" "$limit" && verdict="FAILED (time)"
+  if [ "$name" = classic ]; then
+    [ "$format" = png ] && [ "$pixmint_rss" -gt $((raster_kib + 10 * 1000 * 1000 / 1024)) ] && verdict="FAILED (memory)"
+  else
+    { [ "$pixmint_rss" -ge "$magick_rss" ] || [ "$pixmint_bytes" -ge "$magick_bytes" ]; } && verdict="FAILED (memory or file)"
   fi
-  printf '%s: pixmint-cli %.3f s, %d MiB, %d bytes; ImageMagick %.3f s, %d MiB, %d bytes; time ratio %s (limit %s), memory ratio %s: %s\n' \
-    "${format^^}" "$pixmint_time" $((pixmint_rss / 1024)) "$pixmint_bytes" "$magick_time" $((magick_rss / 1024)) \
-    "$magick_bytes" "$time_ratio" "$limit" "$memory_ratio" "$verdict"
-done
-echo "Medians of $runs runs each."
+  [ "$verdict" = ok ] || status=1
+  printf '%s %s: pixmint-cli %.3f s (processor %.3f s), %d MiB, %d bytes; ImageMagick %.3f s (processor %.3f s), %d MiB, %d bytes; time ratio %s (goal %s), memory ratio %s' \
+    "${format^^}" "$name" "${times[0]}" "${cpu[0]}" $((pixmint_rss / 1024)) "$pixmint_bytes" "${times[1]}" "${cpu[1]}" \
+    $((magick_rss / 1024)) "$magick_bytes" "$time_ratio" "$limit" "$memory_ratio"
+  [ "$format" = png ] && printf '; libpng alone %.3f s (processor %.3f s), pixmint-cli / libpng alone %s (processor %s)' \
+    "${times[2]}" "${cpu[2]}" "$(ratio "${times[0]}" "${times[2]}")" "$(ratio "${cpu[0]}" "${cpu[2]}")"
+  printf ': %s\n' "$verdict"
+}
+
+compare jpg classic 0.05 "--size 128,64,48,32,16" 128,64,48,32,16
+compare png classic 0.25 "--size 128,64,48,32,16" 128,64,48,32,16
+compare jpg modern 0.15 "--preset windows" 256,128,64,48,32,16
+compare png modern 0.3 "--preset windows" 256,128,64,48,32,16
+echo "Medians of $runs runs each; the raster of either picture is $((4000 * 3000 * 3 / 1000000)) MB."
 exit $status

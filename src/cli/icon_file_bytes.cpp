@@ -17,7 +17,6 @@ std::string describeFailure(const std::string& path, ReadFailure failure)
     case ReadFailure::tooLarge:
         return path + " is too large for an icon file.";
     case ReadFailure::unreadable:
-    case ReadFailure::refused:
     case ReadFailure::none:
         break;
     }

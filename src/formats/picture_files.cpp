@@ -13,25 +13,17 @@ struct PictureDecoder {
     // Judges the first bytes and the file's size before the rest is read;
     // nullptr for formats whose headers cannot refuse a large file cheaply.
     PictureStatus (*screen)(std::span<const std::uint8_t>, std::uint64_t) = nullptr;
+    // Decodes straight from the opened file; nullptr for formats decoded
+    // from the whole file in memory.
+    PictureStatus (*decodeFile)(FileStream&, WorkingOriginal&) = nullptr;
 };
-
-// PNG rows are not delivered one by one yet: the whole raster becomes the
-// working original.
-PictureStatus decodeWholePng(std::span<const std::uint8_t> file, WorkingOriginal& picture)
-{
-    PictureRaster raster;
-    const PictureStatus status = decodePng(file, raster);
-    if (status != PictureStatus::loaded)
-        return status;
-    return picture.adopt(std::move(raster)) ? PictureStatus::loaded : PictureStatus::damaged;
-}
 
 // The bitmap reader is always first; the others join through
 // registerPictureDecoders.
 constexpr PictureDecoder BmpDecoder{looksLikeBmp, decodeBmp, screenBmp};
 constexpr std::array<PictureDecoder, 4> RegisteredDecoders = {{
     {looksLikeJpeg, decodeJpeg},
-    {looksLikePng, decodeWholePng},
+    {looksLikePng, decodePng, nullptr, decodePngFile},
     {looksLikeTga, decodeTga, screenTga},
     {looksLikeTiff, decodeTiff},
 }};
@@ -66,6 +58,17 @@ PictureStatus statusOf(ReadFailure failure)
     }
 }
 
+// The decoded working original as a new picture, when the decoding ended well.
+PictureLoad adopted(PictureStatus status, WorkingOriginal& working)
+{
+    if (status != PictureStatus::loaded)
+        return {FailedPicture, status};
+    const PictureHandle picture = adoptPicture(working.finish());
+    if (picture == NoPicture)
+        return {FailedPicture, PictureStatus::damaged};
+    return {picture, PictureStatus::loaded};
+}
+
 } // namespace
 
 void registerPictureDecoders() { decodersRegistered = true; }
@@ -76,34 +79,33 @@ PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file, 
     if (chosen == nullptr)
         return {FailedPicture, PictureStatus::unknownFormat};
     WorkingOriginal working(alpha, edge);
-    const PictureStatus status = chosen->decode(file, working);
-    if (status != PictureStatus::loaded)
-        return {FailedPicture, status};
-    const PictureHandle picture = adoptPicture(working.finish());
-    if (picture == NoPicture)
-        return {FailedPicture, PictureStatus::damaged};
-    return {picture, PictureStatus::loaded};
+    return adopted(chosen->decode(file, working), working);
 }
 
 PictureLoad loadPictureFileWithStatus(const std::string& path, AlphaUse alpha)
 {
+    FileStream file = openRegularFile(path, MaximumFileBytes);
     // The chosen decoder's screen sees the head and the file's size first,
     // so a header that rules the file out costs no more reading.
-    PictureStatus screened = PictureStatus::loaded;
-    const HeadCheck check{HeadBytes, [&screened](std::span<const std::uint8_t> head, std::uint64_t size) {
-                              const PictureDecoder* decoder = decoderFor(head);
-                              if (decoder == nullptr)
-                                  screened = PictureStatus::unknownFormat;
-                              else if (decoder->screen != nullptr)
-                                  screened = decoder->screen(head, size);
-                              return screened == PictureStatus::loaded;
-                          }};
-    const FileContents file = readRegularFile(path, MaximumFileBytes, check);
-    if (file.failure == ReadFailure::refused)
-        return {FailedPicture, screened};
-    if (file.failure != ReadFailure::none)
-        return {FailedPicture, statusOf(file.failure)};
-    return loadPictureFromMemoryWithStatus(file.bytes, alpha);
+    std::array<std::uint8_t, HeadBytes> headBytes{};
+    const std::span<const std::uint8_t> head(headBytes.data(), file.readAt(0, headBytes));
+    if (file.failure() != ReadFailure::none)
+        return {FailedPicture, statusOf(file.failure())};
+    const PictureDecoder* chosen = decoderFor(head);
+    if (chosen == nullptr)
+        return {FailedPicture, PictureStatus::unknownFormat};
+    if (chosen->screen != nullptr)
+        if (const PictureStatus screened = chosen->screen(head, file.size()); screened != PictureStatus::loaded)
+            return {FailedPicture, screened};
+    WorkingOriginal working(alpha);
+    if (chosen->decodeFile != nullptr) {
+        const PictureStatus status = chosen->decodeFile(file, working);
+        return adopted(file.failure() == ReadFailure::none ? status : statusOf(file.failure()), working);
+    }
+    const FileContents contents = readOpenedFile(file);
+    if (contents.failure != ReadFailure::none)
+        return {FailedPicture, statusOf(contents.failure)};
+    return adopted(chosen->decode(contents.bytes, working), working);
 }
 
 PictureHandle loadPictureFile(const std::string& path, AlphaUse alpha)

@@ -3,6 +3,7 @@
 #include "imaging/picture_raster.h"
 #include "formats/picture_status.h"
 #include "formats/working_original.h"
+#include "platform/file_reading.h"
 
 #include <cstdint>
 #include <span>
@@ -12,11 +13,14 @@
 // working original, row by row where the format allows: loaded, overBudget
 // or damaged. Every reader checks the picture's declared size against the
 // pixel budget, and the data against the least the size needs, before it
-// allocates. The PNG reader still fills a whole raster of the picture.
+// allocates.
 //
 // Bitmaps and TGAs may be stored uncompressed at hundreds of megabytes; their
 // screen functions judge the header (the first bytes of the file) and the
 // file's size, so a refused file is not read whole. `loaded` means "read on".
+//
+// PNG files are also read straight from the opened file, as libpng asks for
+// the bytes, so a large file is never held beside its picture.
 
 bool looksLikeBmp(std::span<const std::uint8_t> file);
 PictureStatus screenBmp(std::span<const std::uint8_t> head, std::uint64_t fileSize);
@@ -26,7 +30,8 @@ bool looksLikeJpeg(std::span<const std::uint8_t> file);
 PictureStatus decodeJpeg(std::span<const std::uint8_t> file, WorkingOriginal& picture);
 
 bool looksLikePng(std::span<const std::uint8_t> file);
-PictureStatus decodePng(std::span<const std::uint8_t> file, PictureRaster& picture);
+PictureStatus decodePng(std::span<const std::uint8_t> file, WorkingOriginal& picture);
+PictureStatus decodePngFile(FileStream& file, WorkingOriginal& picture);
 
 bool looksLikeTga(std::span<const std::uint8_t> file);
 PictureStatus screenTga(std::span<const std::uint8_t> head, std::uint64_t fileSize);

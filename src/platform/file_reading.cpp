@@ -1,14 +1,17 @@
 #include "platform/file_reading.h"
 
-#include "platform/file_descriptor.h"
-
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
 
 namespace {
+
+// Enough that a decoder asking for chunk headers and small pieces of data
+// reads the file in few system calls; larger requests bypass it.
+constexpr std::size_t StreamBufferBytes = 256 * 1024;
 
 FileContents failed(ReadFailure failure)
 {
@@ -17,12 +20,13 @@ FileContents failed(ReadFailure failure)
     return contents;
 }
 
-// Reads into `bytes` from `filled` on until it holds `wanted` bytes or the
+// Reads into `bytes` from `filled` on (the file offset equals `filled`, as
+// the whole file is read from its start) until it holds `wanted` bytes or the
 // file ends; `filled` tells how far it got.
 ReadFailure readUpTo(int fd, LargeBuffer& bytes, std::size_t& filled, std::size_t wanted)
 {
     while (filled < wanted) {
-        const ssize_t count = ::read(fd, bytes.data() + filled, wanted - filled);
+        const ssize_t count = ::pread(fd, bytes.data() + filled, wanted - filled, static_cast<off_t>(filled));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -37,9 +41,10 @@ ReadFailure readUpTo(int fd, LargeBuffer& bytes, std::size_t& filled, std::size_
 // Reads to the end of the file into `bytes`, which holds room for the size
 // fstat gave plus one byte, so a file that has not changed meanwhile is read
 // without growing the buffer.
-ReadFailure readToEnd(int fd, std::uint64_t maximumBytes, LargeBuffer& bytes, std::size_t filled)
+ReadFailure readToEnd(int fd, std::uint64_t maximumBytes, LargeBuffer& bytes)
 {
     constexpr std::uint64_t growth = std::uint64_t{64} * 1024;
+    std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size())
             bytes.resize(std::min<std::uint64_t>(bytes.size() + growth, maximumBytes + 1));
@@ -56,41 +61,106 @@ ReadFailure readToEnd(int fd, std::uint64_t maximumBytes, LargeBuffer& bytes, st
 
 } // namespace
 
-FileContents readRegularFile(const std::string& path, std::uint64_t maximumBytes)
+FileStream openRegularFile(const std::string& path, std::uint64_t maximumBytes)
 {
-    return readRegularFile(path, maximumBytes, HeadCheck{});
+    FileStream stream;
+    stream.file_ = FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!stream.file_.isOpen())
+        return stream;
+    struct stat status {};
+    if (::fstat(stream.file_.get(), &status) != 0)
+        return stream;
+    if (!S_ISREG(status.st_mode)) {
+        stream.failure_ = ReadFailure::notRegularFile;
+        return stream;
+    }
+    stream.size_ = static_cast<std::uint64_t>(status.st_size);
+    if (stream.size_ > maximumBytes) {
+        stream.failure_ = ReadFailure::tooLarge;
+        return stream;
+    }
+    stream.maximumBytes_ = maximumBytes;
+    stream.failure_ = ReadFailure::none;
+    return stream;
 }
 
-FileContents readRegularFile(const std::string& path, std::uint64_t maximumBytes, const HeadCheck& check)
+std::size_t FileStream::readUnbuffered(std::uint64_t offset, std::uint8_t* out, std::size_t count)
 {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.isOpen())
-        return failed(ReadFailure::unreadable);
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0)
-        return failed(ReadFailure::unreadable);
-    if (!S_ISREG(status.st_mode))
-        return failed(ReadFailure::notRegularFile);
-    const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (size > maximumBytes)
-        return failed(ReadFailure::tooLarge);
+    if (failure_ != ReadFailure::none || offset >= maximumBytes_)
+        return 0;
+    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, maximumBytes_ - offset));
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(file_.get(), out + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            failure_ = ReadFailure::unreadable;
+            break;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
 
+std::size_t FileStream::readAt(std::uint64_t offset, std::span<std::uint8_t> out)
+{
+    std::size_t copied = 0;
+    while (copied < out.size()) {
+        const std::uint64_t at = offset + copied;
+        if (at >= bufferStart_ && at < bufferStart_ + buffered_) {
+            const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size() - copied, bufferStart_ + buffered_ - at));
+            std::memcpy(out.data() + copied, buffer_.get() + (at - bufferStart_), count);
+            copied += count;
+            continue;
+        }
+        const std::size_t wanted = out.size() - copied;
+        if (wanted >= StreamBufferBytes) {
+            copied += readUnbuffered(at, out.data() + copied, wanted);
+            break;
+        }
+        if (!buffer_)
+            buffer_.reset(new (std::nothrow) std::uint8_t[StreamBufferBytes]);
+        if (!buffer_) {
+            failure_ = ReadFailure::unreadable;
+            break;
+        }
+        bufferStart_ = at;
+        buffered_ = readUnbuffered(at, buffer_.get(), StreamBufferBytes);
+        if (buffered_ == 0)
+            break;
+    }
+    return copied;
+}
+
+std::size_t FileStream::read(std::span<std::uint8_t> out)
+{
+    const std::size_t count = readAt(position_, out);
+    position_ += count;
+    return count;
+}
+
+FileContents readOpenedFile(FileStream& file)
+{
+    if (file.failure() != ReadFailure::none)
+        return failed(file.failure());
     FileContents contents;
     try {
-        contents.bytes.resize(static_cast<std::size_t>(size) + 1);
-        std::size_t filled = 0;
-        if (check.accepts) {
-            const std::size_t head = std::min<std::uint64_t>(size, check.headBytes);
-            if (readUpTo(file.get(), contents.bytes, filled, head) != ReadFailure::none)
-                return failed(ReadFailure::unreadable);
-            if (!check.accepts(std::span<const std::uint8_t>(contents.bytes.data(), filled), size))
-                return failed(ReadFailure::refused);
-        }
-        if (const ReadFailure failure = readToEnd(file.get(), maximumBytes, contents.bytes, filled); failure != ReadFailure::none)
+        contents.bytes.resize(static_cast<std::size_t>(file.size()) + 1);
+        const ReadFailure failure = readToEnd(file.file_.get(), file.maximumBytes_, contents.bytes);
+        if (failure != ReadFailure::none)
             return failed(failure);
     } catch (const std::bad_alloc&) {
         // More than this process can hold is too large for it, whatever the cap.
         return failed(ReadFailure::tooLarge);
     }
     return contents;
+}
+
+FileContents readRegularFile(const std::string& path, std::uint64_t maximumBytes)
+{
+    FileStream file = openRegularFile(path, maximumBytes);
+    return readOpenedFile(file);
 }

@@ -36,14 +36,26 @@ std::vector<std::uint8_t> pngWithChunkClaim(const char* type, std::uint32_t clai
     return png;
 }
 
-// A real 4 x 4 PNG whose header now claims `width` x `height`, checksum
-// fixed, so only the size and the scarce pixel data are wrong.
-std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height)
+// A real 4 x 4 PNG whose header now claims `width` x `height`, so only the
+// size and the scarce pixel data are wrong.
+std::vector<std::uint8_t> tinyPngClaiming(std::uint32_t width, std::uint32_t height)
 {
-    std::vector<std::uint8_t> png = writePng(4, 4, patternColor);
-    putBigEndian(png, 16, width);
-    putBigEndian(png, 20, height);
-    putBigEndian(png, 29, static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));
+    return pngClaiming(writePng(4, 4, patternColor), width, height);
+}
+
+// The PNG with `count` empty private chunks between its pixel data and its
+// end, which a count of the pixel data has to step over one by one.
+std::vector<std::uint8_t> pngWithEmptyChunks(std::vector<std::uint8_t> png, std::size_t count)
+{
+    std::vector<std::uint8_t> chunk(12, 0);
+    std::copy_n("prVt", 4, chunk.begin() + 4);
+    putBigEndian(chunk, 8, static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, 4)));
+    std::vector<std::uint8_t> chunks;
+    chunks.reserve(count * chunk.size());
+    for (std::size_t i = 0; i < count; ++i)
+        chunks.insert(chunks.end(), chunk.begin(), chunk.end());
+    constexpr std::size_t EndChunk = 12;
+    png.insert(png.end() - EndChunk, chunks.begin(), chunks.end());
     return png;
 }
 
@@ -176,6 +188,14 @@ std::vector<std::uint8_t> rle4RowsPastTheEnd()
 
 } // namespace
 
+std::vector<std::uint8_t> pngClaiming(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height)
+{
+    putBigEndian(png, 16, width);
+    putBigEndian(png, 20, height);
+    putBigEndian(png, 29, static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));
+    return png;
+}
+
 std::vector<std::uint8_t> jpegClaiming(std::vector<std::uint8_t> jpeg, std::uint16_t width, std::uint16_t height)
 {
     for (std::size_t i = 0; i + 8 < jpeg.size(); ++i)
@@ -197,8 +217,10 @@ std::vector<HostileFile> hostileFiles()
     for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL", "iCCP"})
         files.push_back({std::string("png ") + type + " chunk claiming 2 GiB", pngWithChunkClaim(type, 2 * OneGiB - 1), 0, damaged});
     files.push_back({"png tEXt chunk claiming 1 GiB", pngWithChunkClaim("tEXt", OneGiB), 0, damaged});
-    files.push_back({"png 16384 x 8192 without pixel data", pngClaiming(16384, 8192), 0, damaged});
-    files.push_back({"png 20000 x 20000", pngClaiming(20000, 20000), 0, overBudget});
+    files.push_back({"png 16384 x 8192 without pixel data", tinyPngClaiming(16384, 8192), 0, damaged});
+    files.push_back({"png 20000 x 20000", tinyPngClaiming(20000, 20000), 0, overBudget});
+    files.push_back({"png 16384 x 8192 with a million empty chunks", pngWithEmptyChunks(tinyPngClaiming(16384, 8192), 1000000), 0,
+                     damaged});
 
     const auto progressive = writeJpeg(64, 64, patternColor, JpegKind::progressive);
     files.push_back({"jpeg refinement scan repeated 250 times", repeatScan(progressive, -1, 250), 0, damaged});

@@ -23,6 +23,10 @@ struct HostileFile {
 
 std::vector<HostileFile> hostileFiles();
 
+// The PNG with the size in its header changed to `width` x `height`, the
+// header's checksum renewed, so only the size disagrees with its pixel data.
+std::vector<std::uint8_t> pngClaiming(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height);
+
 // The JPEG with the size in its frame header changed to `width` x `height`.
 std::vector<std::uint8_t> jpegClaiming(std::vector<std::uint8_t> jpeg, std::uint16_t width, std::uint16_t height);
 

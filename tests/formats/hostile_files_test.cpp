@@ -1,4 +1,5 @@
 #include "hostile_files.h"
+#include "picture_status_name.h"
 #include "imaging/picture_store.h"
 #include "formats/picture_files.h"
 #include "support/temp_folder.h"
@@ -16,22 +17,9 @@ protected:
     void TearDown() override { freeAllPictures(); }
 };
 
-const char* statusName(PictureStatus status)
-{
-    switch (status) {
-    case PictureStatus::loaded: return "loaded";
-    case PictureStatus::unknownFormat: return "unknownFormat";
-    case PictureStatus::damaged: return "damaged";
-    case PictureStatus::overBudget: return "overBudget";
-    case PictureStatus::unreadable: return "unreadable";
-    case PictureStatus::notRegularFile: return "notRegularFile";
-    }
-    return "?";
-}
-
 // Each file is refused for the expected reason, or loads at its size (each
-// edge cut to the working edge) and scales to an icon size; the resource check under bench/ measures what each
-// one costs.
+// edge cut to the working edge) and scales to an icon size; the resource
+// check under bench/ measures what each one costs.
 TEST_F(HostileFiles, AreRefusedOrLoadBounded)
 {
     TempFolder folder;
@@ -41,7 +29,7 @@ TEST_F(HostileFiles, AreRefusedOrLoadBounded)
         writeHostileFile(file, path);
         const PictureLoad load = loadPictureFileWithStatus(path);
         std::filesystem::remove(path);
-        EXPECT_STREQ(statusName(load.status), statusName(file.expected));
+        EXPECT_STREQ(pictureStatusName(load.status), pictureStatusName(file.expected));
         if (file.expected != PictureStatus::loaded) {
             EXPECT_EQ(load.picture, FailedPicture);
             continue;

@@ -48,14 +48,6 @@ ColorRef patternUpsideDown(std::int32_t x, std::int32_t y, std::int32_t, std::in
     return patternColor(x, height - 1 - y);
 }
 
-// The PNG reader fills a whole raster; the loader reduces it.
-PictureStatus readWholePng(std::span<const std::uint8_t> file, WorkingOriginal& picture)
-{
-    PictureRaster raster;
-    const PictureStatus status = decodePng(file, raster);
-    return status == PictureStatus::loaded && picture.adopt(std::move(raster)) ? status : PictureStatus::damaged;
-}
-
 std::vector<std::uint8_t> tiffFile(std::int32_t width, std::int32_t height, std::uint16_t compression, bool withAlpha,
                                    const TiffLayout& layout)
 {
@@ -79,7 +71,7 @@ const FormatCase Formats[] = {
     {"TIFF, LZW strips with alpha", decodeTiff, [](auto w, auto h) { return tiffFile(w, h, 5, true, {}); }, pattern},
     {"TIFF, tiles", decodeTiff, [](auto w, auto h) { return tiffFile(w, h, 1, false, {64, 1}); }, pattern},
     {"TIFF, bottom-up strips", decodeTiff, [](auto w, auto h) { return tiffFile(w, h, 1, false, {0, 4}); }, patternUpsideDown},
-    {"PNG with alpha", readWholePng,
+    {"PNG with alpha", decodePng,
      [](auto w, auto h) {
          PngOptions options;
          options.channels = 4;

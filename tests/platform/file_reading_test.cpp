@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -19,8 +20,6 @@ const char* nameOf(ReadFailure failure)
         return "not a regular file";
     case ReadFailure::tooLarge:
         return "too large";
-    case ReadFailure::refused:
-        return "refused";
     }
     return "?";
 }
@@ -41,34 +40,54 @@ TEST(ReadRegularFile, ReadsRegularFilesWithinTheCapWhole)
     EXPECT_TRUE(empty.bytes.empty());
 }
 
-// The head check sees the first bytes and the whole size before the rest is
-// read; what it accepts arrives whole, what it refuses arrives not at all.
-TEST(ReadRegularFile, HeadCheckJudgesTheFirstBytesAndTheSize)
+// A stream gives the file's bytes in order however the reads are cut: small
+// ones served from its buffer, large ones past it, and reads at an offset in
+// between, which leave the position alone.
+TEST(FileStream, ReadsInPiecesAndAtOffsetsAsTheFileHoldsThem)
 {
     TempFolder folder;
-    std::vector<std::uint8_t> content(10'000);
+    std::vector<std::uint8_t> content(700'000);
     for (std::size_t i = 0; i < content.size(); ++i)
-        content[i] = static_cast<std::uint8_t>(i * 7);
+        content[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     writeFileBytes(folder.file("file.bin"), content);
 
-    for (const bool accept : {true, false}) {
-        SCOPED_TRACE(accept ? "accepted" : "refused");
-        std::vector<std::uint8_t> seenHead;
-        std::uint64_t seenSize = 0;
-        const HeadCheck check{16, [&](std::span<const std::uint8_t> head, std::uint64_t size) {
-                                  seenHead.assign(head.begin(), head.end());
-                                  seenSize = size;
-                                  return accept;
-                              }};
-        const FileContents file = readRegularFile(folder.file("file.bin"), content.size(), check);
-        EXPECT_EQ(seenHead, std::vector<std::uint8_t>(content.begin(), content.begin() + 16));
-        EXPECT_EQ(seenSize, content.size());
-        EXPECT_EQ(file.failure, accept ? ReadFailure::none : ReadFailure::refused);
-        EXPECT_EQ(file.bytes.size(), accept ? content.size() : 0U);
-        if (accept) {
-            EXPECT_TRUE(std::equal(file.bytes.begin(), file.bytes.end(), content.begin(), content.end()));
-        }
+    FileStream file = openRegularFile(folder.file("file.bin"), content.size());
+    ASSERT_EQ(file.failure(), ReadFailure::none);
+    EXPECT_EQ(file.size(), content.size());
+    std::vector<std::uint8_t> seen;
+    std::size_t step = 1;
+    for (;;) {
+        std::vector<std::uint8_t> piece(step);
+        const std::size_t count = file.read(piece);
+        seen.insert(seen.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count));
+        if (count < piece.size())
+            break;
+        std::array<std::uint8_t, 8> probe{};
+        const std::uint64_t offset = (seen.size() * 13) % content.size();
+        const std::size_t probed = file.readAt(offset, probe);
+        ASSERT_EQ(probed, std::min<std::uint64_t>(probe.size(), content.size() - offset));
+        const auto from = content.begin() + static_cast<std::ptrdiff_t>(offset);
+        EXPECT_TRUE(std::equal(probe.begin(), probe.begin() + static_cast<std::ptrdiff_t>(probed), from));
+        step = step * 3 + 5; // from single bytes to reads larger than the buffer
     }
+    EXPECT_EQ(seen, content);
+    EXPECT_EQ(file.failure(), ReadFailure::none);
+    std::array<std::uint8_t, 4> past{};
+    EXPECT_EQ(file.read(past), 0U);
+    EXPECT_EQ(file.readAt(content.size() - 2, past), 2U);
+}
+
+// A file that grows after it was opened is read no further than the cap:
+// the system reports no size for these, so only the cap stops the reading.
+TEST(FileStream, NeverReadsPastTheCap)
+{
+    FileStream file = openRegularFile("/proc/self/status", 10);
+    ASSERT_EQ(file.failure(), ReadFailure::none);
+    std::array<std::uint8_t, 100> bytes{};
+    EXPECT_EQ(file.read(bytes), 10U);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "Name:");
+    EXPECT_EQ(file.read(bytes), 0U);
+    EXPECT_EQ(file.readAt(4, bytes), 6U);
 }
 
 // Whatever is refused must be refused at once: a named pipe without writer
