@@ -11,7 +11,7 @@ namespace {
 
 // Enough that a decoder asking for chunk headers and small pieces of data
 // reads the file in few system calls; larger requests bypass it.
-constexpr std::size_t StreamBufferBytes = 256 * 1024;
+constexpr std::size_t StreamBufferBytes = std::size_t{256} * 1024;
 
 FileContents failed(ReadFailure failure)
 {
