@@ -22,12 +22,6 @@ protected:
     void TearDown() override { freeAllPictures(); }
 };
 
-ColorRef photoLike(std::int32_t x, std::int32_t y)
-{
-    return makeColorRef(static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(x ^ (y * 3)),
-                        static_cast<std::uint8_t>((x * y) >> 4));
-}
-
 std::vector<std::uint8_t> cut(const std::vector<std::uint8_t>& file, std::size_t keep)
 {
     return {file.begin(), file.begin() + static_cast<std::ptrdiff_t>(keep)};

@@ -22,14 +22,6 @@ protected:
     void TearDown() override { freeAllPictures(); }
 };
 
-// Varies in every channel and never repeats along a row, so the large
-// pictures compress badly and fill many reads of the file.
-ColorRef photoLike(std::int32_t x, std::int32_t y)
-{
-    return makeColorRef(static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(x ^ (y * 3)),
-                        static_cast<std::uint8_t>((x * y) >> 4));
-}
-
 struct PngKind {
     const char* name;
     std::vector<std::uint8_t> file;
