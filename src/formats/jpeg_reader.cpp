@@ -61,7 +61,7 @@ void onJpegMessage(j_common_ptr info, int level)
 void printNothing(j_common_ptr) {}
 
 // libjpeg's input taken from the opened file a buffer at a time.
-constexpr std::size_t FileBufferBytes = 64 * 1024;
+constexpr std::size_t FileBufferBytes = std::size_t{64} * 1024;
 
 struct FileSource {
     jpeg_source_mgr manager;
