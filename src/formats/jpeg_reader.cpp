@@ -60,8 +60,10 @@ void onJpegMessage(j_common_ptr info, int level)
 
 void printNothing(j_common_ptr) {}
 
-// libjpeg's input taken from the opened file a buffer at a time.
-constexpr std::size_t FileBufferBytes = std::size_t{64} * 1024;
+// libjpeg's input taken from the opened file a buffer at a time; reads this
+// large go straight into it, not through FileStream's own buffer for small
+// reads.
+constexpr std::size_t FileBufferBytes = std::size_t{256} * 1024;
 
 struct FileSource {
     jpeg_source_mgr manager;
