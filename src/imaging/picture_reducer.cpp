@@ -98,16 +98,27 @@ void narrowRow(const std::uint8_t* row, const std::vector<Span>& columns, float*
             green += pixel[1];
             blue += pixel[2];
         };
-        // Shrinking by less than four leaves at most two pixels between the
-        // first and the last, too few to pay for the set-up of a vector loop.
-        if (span.count <= 4) {
-            if (span.count >= 3)
-                add(first + 3);
-            if (span.count == 4)
-                add(first + 6);
-        } else {
+        // Shrinking by less than seven leaves at most six pixels between the
+        // first and the last, too few to pay for the set-up of a vector loop;
+        // the usual working sizes leave one or two.
+        const std::int32_t inside = span.count - 2;
+        if (inside > 6) {
             for (const std::uint8_t* pixel = first + 3; pixel < last; pixel += 3)
                 add(pixel);
+        } else {
+            if (inside >= 1)
+                add(first + 3);
+            if (inside >= 2)
+                add(first + 6);
+            if (inside >= 3) {
+                add(first + 9);
+                if (inside >= 4)
+                    add(first + 12);
+                if (inside >= 5)
+                    add(first + 15);
+                if (inside == 6)
+                    add(first + 18);
+            }
         }
         const auto weighted = [&](std::size_t c, Sum inner) {
             return span.firstWeight * static_cast<float>(first[c]) +
