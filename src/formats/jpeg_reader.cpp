@@ -1,6 +1,8 @@
-// JPEG files through libjpeg(-turbo), decoded from memory with RGB output.
+// JPEG files through libjpeg(-turbo), decoded from memory or straight from
+// the opened file, with RGB output.
 #include "formats/picture_readers.h"
 #include "formats/pixel_budget.h"
+#include "platform/file_reading.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -57,6 +59,77 @@ void onJpegMessage(j_common_ptr info, int level)
 }
 
 void printNothing(j_common_ptr) {}
+
+// libjpeg's input taken from the opened file a buffer at a time; reads this
+// large go straight into it, not through FileStream's own buffer for small
+// reads.
+constexpr std::size_t FileBufferBytes = std::size_t{256} * 1024;
+
+struct FileSource {
+    jpeg_source_mgr manager;
+    FileStream* file;
+    JOCTET* buffer;
+};
+
+void startFileSource(j_decompress_ptr) {}
+
+// At the end of the data, as libjpeg's own sources do: warn that the data
+// ended (which ends the decoding, see onJpegMessage) and end with an EOI.
+boolean fillFileSource(j_decompress_ptr info)
+{
+    auto* source = reinterpret_cast<FileSource*>(info->src);
+    const std::size_t count = source->file->read({source->buffer, FileBufferBytes});
+    if (count == 0) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->buffer[0] = 0xFF;
+        source->buffer[1] = JPEG_EOI;
+        source->manager.next_input_byte = source->buffer;
+        source->manager.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    source->manager.next_input_byte = source->buffer;
+    source->manager.bytes_in_buffer = count;
+    return TRUE;
+}
+
+void skipFileSource(j_decompress_ptr info, long count)
+{
+    jpeg_source_mgr& manager = *info->src;
+    while (count > static_cast<long>(manager.bytes_in_buffer)) {
+        count -= static_cast<long>(manager.bytes_in_buffer);
+        fillFileSource(info);
+    }
+    if (count > 0) {
+        manager.next_input_byte += count;
+        manager.bytes_in_buffer -= static_cast<std::size_t>(count);
+    }
+}
+
+void endFileSource(j_decompress_ptr) {}
+
+void readFromFile(jpeg_decompress_struct& info, FileStream& file)
+{
+    auto* source = static_cast<FileSource*>(
+        (*info.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, sizeof(FileSource)));
+    source->file = &file;
+    source->buffer = static_cast<JOCTET*>(
+        (*info.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, FileBufferBytes));
+    source->manager.init_source = startFileSource;
+    source->manager.fill_input_buffer = fillFileSource;
+    source->manager.skip_input_data = skipFileSource;
+    source->manager.resync_to_restart = jpeg_resync_to_restart;
+    source->manager.term_source = endFileSource;
+    source->manager.next_input_byte = nullptr;
+    source->manager.bytes_in_buffer = 0;
+    info.src = &source->manager;
+}
+
+// Where the compressed data comes from: bytes in memory or the opened file.
+struct JpegInput {
+    const std::uint8_t* data; // nullptr when reading from `file`
+    std::size_t size;
+    FileStream* file;
+};
 
 std::uint64_t blocksOf(const jpeg_component_info& component)
 {
@@ -132,7 +205,7 @@ void chooseScale(jpeg_decompress_struct& info, PictureSize kept)
 // Everything that a longjmp can cross lives in this one function. The
 // working original takes its memory once the first row has decoded, so a
 // file that never yields a row costs no picture-sized memory.
-PictureStatus decodeJpegRows(const std::uint8_t* data, std::size_t size, WorkingOriginal* picture)
+PictureStatus decodeJpegRows(JpegInput input, WorkingOriginal* picture)
 {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
@@ -155,7 +228,10 @@ PictureStatus decodeJpegRows(const std::uint8_t* data, std::size_t size, Working
     scanLimit.work = 0;
     scanLimit.allowedWork = ~std::uint64_t{0}; // set once the header tells the picture's size
     info.progress = &scanLimit.manager;
-    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    if (input.file != nullptr)
+        readFromFile(info, *input.file);
+    else
+        jpeg_mem_src(&info, input.data, static_cast<unsigned long>(input.size));
     jpeg_read_header(&info, TRUE);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -168,7 +244,7 @@ PictureStatus decodeJpegRows(const std::uint8_t* data, std::size_t size, Working
     jpeg_calc_output_dimensions(&info);
     const std::uint64_t blocks = blocksOfPicture(info);
     scanLimit.allowedWork = blocks * DCTSIZE2 * MaximumCoefficientPasses;
-    if (!info.arith_code && size < blocks / BlocksPerByte) {
+    if (!info.arith_code && input.size < blocks / BlocksPerByte) {
         jpeg_destroy_decompress(&info);
         return PictureStatus::damaged;
     }
@@ -203,5 +279,10 @@ bool looksLikeJpeg(std::span<const std::uint8_t> file) { return file.size() >= 2
 
 PictureStatus decodeJpeg(std::span<const std::uint8_t> file, WorkingOriginal& picture)
 {
-    return decodeJpegRows(file.data(), file.size(), &picture);
+    return decodeJpegRows({file.data(), file.size(), nullptr}, &picture);
+}
+
+PictureStatus decodeJpegFile(FileStream& file, WorkingOriginal& picture)
+{
+    return decodeJpegRows({nullptr, static_cast<std::size_t>(file.size()), &file}, &picture);
 }

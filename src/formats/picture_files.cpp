@@ -22,7 +22,7 @@ struct PictureDecoder {
 // registerPictureDecoders.
 constexpr PictureDecoder BmpDecoder{looksLikeBmp, decodeBmp, screenBmp};
 constexpr std::array<PictureDecoder, 4> RegisteredDecoders = {{
-    {looksLikeJpeg, decodeJpeg},
+    {looksLikeJpeg, decodeJpeg, nullptr, decodeJpegFile},
     {looksLikePng, decodePng, nullptr, decodePngFile},
     {looksLikeTga, decodeTga, screenTga},
     {looksLikeTiff, decodeTiff},

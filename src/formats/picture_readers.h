@@ -19,8 +19,9 @@
 // screen functions judge the header (the first bytes of the file) and the
 // file's size, so a refused file is not read whole. `loaded` means "read on".
 //
-// PNG files are also read straight from the opened file, as libpng asks for
-// the bytes, so a large file is never held beside its picture.
+// PNG and JPEG files are also read straight from the opened file, as their
+// libraries ask for the bytes, so a large file is never held beside its
+// picture.
 
 bool looksLikeBmp(std::span<const std::uint8_t> file);
 PictureStatus screenBmp(std::span<const std::uint8_t> head, std::uint64_t fileSize);
@@ -28,6 +29,7 @@ PictureStatus decodeBmp(std::span<const std::uint8_t> file, WorkingOriginal& pic
 
 bool looksLikeJpeg(std::span<const std::uint8_t> file);
 PictureStatus decodeJpeg(std::span<const std::uint8_t> file, WorkingOriginal& picture);
+PictureStatus decodeJpegFile(FileStream& file, WorkingOriginal& picture);
 
 bool looksLikePng(std::span<const std::uint8_t> file);
 PictureStatus decodePng(std::span<const std::uint8_t> file, WorkingOriginal& picture);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace {
@@ -70,24 +71,62 @@ std::size_t mostOpenRows(const std::vector<Span>& rows, std::int32_t sourceHeigh
 
 std::uint8_t toByte(float value) { return static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f)); }
 
+// A sum of up to this many bytes fits a 32-bit int, which converts to float
+// in one instruction; longer spans sum in 64 bits. Either way the sum is the
+// exact integer, so the float made from it is the same.
+constexpr std::int32_t MostBytesInInt32Sum = std::numeric_limits<std::int32_t>::max() / 255;
+
 // One source row of R, G, B resampled to the destination width. The pixels
 // between the first and the last of a span share one weight, so they are
 // summed as integers first, all channels in one pass.
+template <typename Sum>
 void narrowRow(const std::uint8_t* row, const std::vector<Span>& columns, float* narrowed)
 {
     for (const Span& span : columns) {
         const std::uint8_t* first = row + static_cast<std::size_t>(span.firstSource) * 3;
-        const std::uint8_t* last = first + static_cast<std::size_t>(span.count - 1) * 3;
-        std::array<std::uint64_t, 3> inner{};
-        for (const std::uint8_t* pixel = first + 3; pixel < last; pixel += 3)
+        if (span.count == 1) {
             for (std::size_t c = 0; c < 3; ++c)
-                inner[c] += pixel[c];
-        for (std::size_t c = 0; c < 3; ++c) {
-            float sum = span.firstWeight * static_cast<float>(first[c]);
-            if (span.count > 1)
-                sum += span.innerWeight * static_cast<float>(inner[c]) + span.lastWeight * static_cast<float>(last[c]);
-            *narrowed++ = sum;
+                *narrowed++ = span.firstWeight * static_cast<float>(first[c]);
+            continue;
         }
+        const std::uint8_t* last = first + static_cast<std::size_t>(span.count - 1) * 3;
+        Sum red = 0;
+        Sum green = 0;
+        Sum blue = 0;
+        const auto add = [&](const std::uint8_t* pixel) {
+            red += pixel[0];
+            green += pixel[1];
+            blue += pixel[2];
+        };
+        // Shrinking by less than seven leaves at most six pixels between the
+        // first and the last, too few to pay for the set-up of a vector loop;
+        // the usual working sizes leave one or two.
+        const std::int32_t inside = span.count - 2;
+        if (inside > 6) {
+            for (const std::uint8_t* pixel = first + 3; pixel < last; pixel += 3)
+                add(pixel);
+        } else {
+            if (inside >= 1)
+                add(first + 3);
+            if (inside >= 2)
+                add(first + 6);
+            if (inside >= 3) {
+                add(first + 9);
+                if (inside >= 4)
+                    add(first + 12);
+                if (inside >= 5)
+                    add(first + 15);
+                if (inside == 6)
+                    add(first + 18);
+            }
+        }
+        const auto weighted = [&](std::size_t c, Sum inner) {
+            return span.firstWeight * static_cast<float>(first[c]) +
+                   (span.innerWeight * static_cast<float>(inner) + span.lastWeight * static_cast<float>(last[c]));
+        };
+        *narrowed++ = weighted(0, red);
+        *narrowed++ = weighted(1, green);
+        *narrowed++ = weighted(2, blue);
     }
 }
 
@@ -133,6 +172,8 @@ bool PictureReducer::start(std::int32_t sourceWidth, std::int32_t sourceHeight, 
         withAlpha_ = withAlpha;
         valuesPerPixel_ = withAlpha ? 4 : 3;
         columns_ = smoothSpans(sourceWidth, width);
+        int32Sums_ = std::all_of(columns_.begin(), columns_.end(),
+                                 [](const Span& span) { return span.count <= MostBytesInInt32Sum; });
         rows_ = smoothSpans(sourceHeight, height);
         const std::size_t rowValues = columns_.size() * valuesPerPixel_;
         narrowed_.assign(rowValues, 0.0f);
@@ -153,7 +194,7 @@ void PictureReducer::addRow(const std::uint8_t* rgb, const std::uint8_t* alpha)
     if (withAlpha_)
         narrowPremultipliedRow(rgb, alpha, columns_, narrowed_.data());
     else
-        narrowRow(rgb, columns_, narrowed_.data());
+        (int32Sums_ ? narrowRow<std::int32_t> : narrowRow<std::int64_t>)(rgb, columns_, narrowed_.data());
     addNarrowedRow(nextSourceRow_++);
 }
 
@@ -166,7 +207,8 @@ void PictureReducer::addNarrowedRow(std::int32_t sourceRow)
     const auto height = static_cast<std::int32_t>(rows_.size());
     auto accumulator = [&](std::int32_t d) { return ring_.data() + static_cast<std::size_t>(d) % ringRows_ * rowValues; };
     while (firstUnopenedRow_ < height && rows_[static_cast<std::size_t>(firstUnopenedRow_)].firstSource <= sourceRow)
-        std::fill_n(accumulator(firstUnopenedRow_++), rowValues, 0.0f);
+        ++firstUnopenedRow_;
+    const float* narrowed = narrowed_.data();
     for (std::int32_t d = firstOpenRow_; d < firstUnopenedRow_; ++d) {
         const Span& span = rows_[static_cast<std::size_t>(d)];
         const std::int32_t k = sourceRow - span.firstSource;
@@ -174,8 +216,13 @@ void PictureReducer::addNarrowedRow(std::int32_t sourceRow)
             continue;
         const float weight = span.weight(k);
         float* sums = accumulator(d);
-        for (std::size_t i = 0; i < rowValues; ++i)
-            sums[i] += weight * narrowed_[i];
+        // A row's first source row starts its sums: no weight or value is
+        // negative, so this is exactly what adding it to zeros would give.
+        if (k == 0)
+            std::transform(narrowed, narrowed + rowValues, sums, [weight](float value) { return weight * value; });
+        else
+            std::transform(narrowed, narrowed + rowValues, sums, sums,
+                           [weight](float value, float sum) { return sum + weight * value; });
     }
     for (; firstOpenRow_ < firstUnopenedRow_ && rows_[static_cast<std::size_t>(firstOpenRow_)].lastSource() <= sourceRow;
          ++firstOpenRow_) {

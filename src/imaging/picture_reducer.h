@@ -55,6 +55,7 @@ private:
     bool withAlpha_ = false;
     std::size_t valuesPerPixel_ = 3;
     std::vector<Span> columns_;
+    bool int32Sums_ = true; // every span's bytes sum within a 32-bit int
     std::vector<Span> rows_;
     std::vector<float> narrowed_;
     // Accumulators of the open destination rows, row d at d % ringRows_.

@@ -16,6 +16,12 @@ ColorRef patternColor(std::int32_t x, std::int32_t y)
                         static_cast<std::uint8_t>((x ^ y) * 19 + 3));
 }
 
+ColorRef photoLike(std::int32_t x, std::int32_t y)
+{
+    return makeColorRef(static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(x ^ (y * 3)),
+                        static_cast<std::uint8_t>((x * y) >> 4));
+}
+
 namespace {
 
 void appendToVector(png_structp png, png_bytep data, png_size_t length)

@@ -14,6 +14,9 @@ using PixelPattern = std::function<ColorRef(std::int32_t x, std::int32_t y)>;
 
 // A pattern that differs in every channel from pixel to pixel.
 ColorRef patternColor(std::int32_t x, std::int32_t y);
+// Varies in every channel and never repeats along a row, so large pictures
+// compress badly and fill many reads of their file.
+ColorRef photoLike(std::int32_t x, std::int32_t y);
 
 struct Bytes {
     std::vector<std::uint8_t> data;

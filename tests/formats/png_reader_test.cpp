@@ -4,6 +4,7 @@
 #include "hostile_files.h"
 #include "picture_status_name.h"
 #include "picture_writers.h"
+#include "same_picture.h"
 #include "formats/picture_files.h"
 #include "imaging/picture_reducer.h"
 #include "support/temp_folder.h"
@@ -12,7 +13,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -21,31 +21,6 @@ protected:
     void SetUp() override { registerPictureDecoders(); }
     void TearDown() override { freeAllPictures(); }
 };
-
-// Every byte of colour and alpha equal, and the size.
-bool samePicture(PictureHandle a, PictureHandle b)
-{
-    const std::int32_t width = pictureWidth(a);
-    const std::int32_t height = pictureHeight(a);
-    if (width != pictureWidth(b) || height != pictureHeight(b))
-        return false;
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (std::memcmp(pictureRgbData(a), pictureRgbData(b), pixels * 3) != 0)
-        return false;
-    const std::uint8_t* alphaA = pictureAlphaData(a);
-    const std::uint8_t* alphaB = pictureAlphaData(b);
-    if ((alphaA == nullptr) != (alphaB == nullptr))
-        return false;
-    return alphaA == nullptr || std::memcmp(alphaA, alphaB, pixels) == 0;
-}
-
-// Varies in every channel and never repeats along a row, so the large
-// pictures compress badly and fill many reads of the file.
-ColorRef photoLike(std::int32_t x, std::int32_t y)
-{
-    return makeColorRef(static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(x ^ (y * 3)),
-                        static_cast<std::uint8_t>((x * y) >> 4));
-}
 
 struct PngKind {
     const char* name;
