@@ -72,3 +72,9 @@ private:
     std::size_t position_ = 0;
     bool failed_ = false;
 };
+
+// A big-endian 32-bit value, as PNG stores its lengths and sizes.
+inline std::uint32_t bigEndian32(const std::uint8_t* bytes)
+{
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
+}

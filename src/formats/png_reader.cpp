@@ -1,4 +1,5 @@
 // PNG files through libpng, read from the opened file or from memory.
+#include "formats/byte_reader.h"
 #include "formats/picture_readers.h"
 #include "formats/pixel_budget.h"
 
@@ -58,11 +59,6 @@ void readInput(png_structp png, png_bytep out, png_size_t count)
 {
     if (!static_cast<PngInput*>(png_get_io_ptr(png))->read({out, count}))
         png_error(png, "read past the end of the file");
-}
-
-std::uint32_t bigEndian32(const std::uint8_t* bytes)
-{
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
 }
 
 // Whether the file's IDAT chunks hold at least `needed` bytes, counted from

@@ -35,9 +35,7 @@ void readPngHeader(std::span<const std::uint8_t> image, IcoImageFacts& facts)
     if (image.size() < ihdrData + 10)
         return;
     auto bigEndian = [&](std::size_t at) {
-        return static_cast<std::int32_t>(std::min<std::uint32_t>(
-            (std::uint32_t{image[at]} << 24) | (std::uint32_t{image[at + 1]} << 16) | (std::uint32_t{image[at + 2]} << 8) | image[at + 3],
-            0x7FFFFFFF));
+        return static_cast<std::int32_t>(std::min<std::uint32_t>(bigEndian32(image.data() + at), 0x7FFFFFFF));
     };
     facts.imageWidth = bigEndian(ihdrData);
     facts.imageHeight = bigEndian(ihdrData + 4);
