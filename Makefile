@@ -19,10 +19,10 @@ run: build
 
 # All tests, then all of them again under AddressSanitizer and UBSan.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --timeout 900 -j $(JOBS)
 	cmake --preset asan -B $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure --timeout 900 -j $(JOBS)
 
 # The Debian package of the build, build/pixmint_<version>_<arch>.deb.
 package: build

@@ -82,7 +82,7 @@ PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file, 
     return adopted(chosen->decode(file, working), working);
 }
 
-PictureLoad loadPictureFileWithStatus(const std::string& path, AlphaUse alpha)
+PictureLoad loadPictureFileWithStatus(const std::string& path, AlphaUse alpha, ReducerThread thread)
 {
     FileStream file = openRegularFile(path, MaximumFileBytes);
     // The chosen decoder's screen sees the head and the file's size first,
@@ -97,7 +97,7 @@ PictureLoad loadPictureFileWithStatus(const std::string& path, AlphaUse alpha)
     if (chosen->screen != nullptr)
         if (const PictureStatus screened = chosen->screen(head, file.size()); screened != PictureStatus::loaded)
             return {FailedPicture, screened};
-    WorkingOriginal working(alpha);
+    WorkingOriginal working(alpha, WorkingEdge, thread);
     if (chosen->decodeFile != nullptr) {
         const PictureStatus status = chosen->decodeFile(file, working);
         return adopted(file.failure() == ReadFailure::none ? status : statusOf(file.failure()), working);

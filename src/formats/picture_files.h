@@ -23,8 +23,10 @@ struct PictureLoad {
 // working original: a picture with an edge longer than WorkingEdge is kept
 // with that edge reduced to it; every other picture exactly as the file has
 // it. Alpha is kept or dropped as asked; dropped, a reduced picture is
-// averaged as an opaque one.
-PictureLoad loadPictureFileWithStatus(const std::string& path, AlphaUse alpha = AlphaUse::kept);
+// averaged as an opaque one. `thread` says where a reduced picture's rows
+// are averaged; the bytes are the same either way.
+PictureLoad loadPictureFileWithStatus(const std::string& path, AlphaUse alpha = AlphaUse::kept,
+                                      ReducerThread thread = ReducerThread::caller);
 // The same for a file already held in memory; `edge` UnlimitedEdge keeps
 // the picture at the file's size (an image taken out of an icon).
 PictureLoad loadPictureFromMemoryWithStatus(std::span<const std::uint8_t> file, AlphaUse alpha = AlphaUse::kept,

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
-WorkingOriginal::WorkingOriginal(AlphaUse alpha, std::int32_t edge) : keepAlpha_(alpha == AlphaUse::kept), edge_(edge) {}
+WorkingOriginal::WorkingOriginal(AlphaUse alpha, std::int32_t edge, ReducerThread thread)
+    : keepAlpha_(alpha == AlphaUse::kept), edge_(edge), thread_(thread)
+{
+}
 
 PictureSize WorkingOriginal::keptSize(std::int32_t width, std::int32_t height) const
 {
@@ -21,23 +24,25 @@ bool WorkingOriginal::begin(std::int32_t rowWidth, std::int32_t rowCount, bool w
     reducing_ = kept.width != rowWidth || kept.height != rowCount;
     if (!reducing_)
         return raster_.allocate(rowWidth, rowCount, withAlpha);
-    return raster_.allocate(rowWidth, 1, withAlpha) &&
-           reducer_.start(rowWidth, rowCount, kept.width, kept.height, withAlpha && keepAlpha_);
+    raster_ = PictureRaster{};
+    return reducer_.start(rowWidth, rowCount, kept.width, kept.height, withAlpha && keepAlpha_, withAlpha, thread_);
 }
 
-std::uint8_t* WorkingOriginal::rgbRow() { return raster_.pixel(0, reducing_ ? 0 : nextRow_); }
+std::uint8_t* WorkingOriginal::rgbRow() { return reducing_ ? reducer_.rgbRow() : raster_.pixel(0, nextRow_); }
 
 std::uint8_t* WorkingOriginal::alphaRow()
 {
+    if (reducing_)
+        return reducer_.alphaRow();
     if (raster_.alpha.empty())
         return nullptr;
-    return raster_.alpha.data() + static_cast<std::size_t>(reducing_ ? 0 : nextRow_) * static_cast<std::size_t>(raster_.width);
+    return raster_.alpha.data() + static_cast<std::size_t>(nextRow_) * static_cast<std::size_t>(raster_.width);
 }
 
 void WorkingOriginal::commitRow()
 {
     if (reducing_)
-        reducer_.addRow(rgbRow(), alphaRow());
+        reducer_.commitRow();
     ++nextRow_;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/picture_raster.h"
-#include "imaging/picture_reducer.h"
+#include "imaging/row_reducer.h"
 
 #include <cstdint>
 #include <limits>
@@ -33,7 +33,8 @@ struct PictureSize {
 // order hands over its whole raster instead.
 class WorkingOriginal {
 public:
-    explicit WorkingOriginal(AlphaUse alpha = AlphaUse::kept, std::int32_t edge = WorkingEdge);
+    explicit WorkingOriginal(AlphaUse alpha = AlphaUse::kept, std::int32_t edge = WorkingEdge,
+                             ReducerThread thread = ReducerThread::caller);
 
     // The size a width x height picture is kept at.
     PictureSize keptSize(std::int32_t width, std::int32_t height) const;
@@ -64,9 +65,9 @@ public:
 private:
     bool keepAlpha_;
     std::int32_t edge_;
+    ReducerThread thread_;
     bool reducing_ = false;
     std::int32_t nextRow_ = 0;
-    // The picture itself, or while reducing one row for the decoder to fill.
-    PictureRaster raster_;
-    PictureReducer reducer_;
+    PictureRaster raster_; // the picture itself when it is kept whole
+    RowReducer reducer_;
 };

@@ -1,0 +1,105 @@
+#include "imaging/row_reducer.h"
+
+#include <cstddef>
+#include <system_error>
+
+namespace {
+
+// Enough buffered rows that the decoder seldom waits for the helper.
+constexpr std::int32_t RingRows = 32;
+// The helper is woken once this many rows wait for it rather than for each
+// row: waking a thread costs more than averaging a few rows.
+constexpr std::int32_t RowsPerWake = 8;
+
+} // namespace
+
+RowReducer::~RowReducer() { stop(); }
+
+bool RowReducer::start(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t width,
+                       std::int32_t height, bool withAlpha, bool rowsHaveAlpha, ReducerThread thread)
+{
+    stop();
+    committed_ = 0;
+    averaged_ = 0;
+    closed_ = false;
+    if (!reducer_.start(sourceWidth, sourceHeight, width, height, withAlpha))
+        return false;
+    if (!ring_.allocate(sourceWidth, thread == ReducerThread::helper ? RingRows : 1, rowsHaveAlpha)) {
+        reducer_ = PictureReducer{};
+        return false;
+    }
+    if (thread == ReducerThread::helper) {
+        try {
+            helper_ = std::thread(&RowReducer::averageRows, this);
+        } catch (const std::system_error&) {
+            // No thread to be had: commitRow averages each row itself.
+        }
+    }
+    return true;
+}
+
+std::uint8_t* RowReducer::rgbOf(std::int32_t row) { return ring_.pixel(0, row % ring_.height); }
+
+std::uint8_t* RowReducer::alphaOf(std::int32_t row)
+{
+    if (ring_.alpha.empty())
+        return nullptr;
+    return ring_.alpha.data() + static_cast<std::size_t>(row % ring_.height) * static_cast<std::size_t>(ring_.width);
+}
+
+std::uint8_t* RowReducer::rgbRow() { return rgbOf(committed_); }
+
+std::uint8_t* RowReducer::alphaRow() { return alphaOf(committed_); }
+
+void RowReducer::commitRow()
+{
+    if (!helper_.joinable()) {
+        reducer_.addRow(rgbRow(), alphaRow());
+        ++committed_;
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    ++committed_;
+    if (committed_ - averaged_ >= RowsPerWake)
+        rowsReady_.notify_one();
+    // The buffer of the next row must be averaged before it is written again.
+    rowsFreed_.wait(lock, [this] { return committed_ - averaged_ < ring_.height; });
+}
+
+// The helper: averages whatever rows are committed, in batches, until the
+// decoder closes the ring and every row is in.
+void RowReducer::averageRows()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        rowsReady_.wait(lock, [this] { return closed_ || committed_ - averaged_ >= RowsPerWake; });
+        const std::int32_t end = committed_;
+        if (averaged_ == end)
+            return; // closed, and nothing left
+        lock.unlock();
+        for (std::int32_t row = averaged_; row < end; ++row)
+            reducer_.addRow(rgbOf(row), alphaOf(row));
+        lock.lock();
+        averaged_ = end;
+        rowsFreed_.notify_one();
+    }
+}
+
+void RowReducer::stop()
+{
+    if (!helper_.joinable())
+        return;
+    {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    rowsReady_.notify_one();
+    helper_.join();
+}
+
+PictureRaster RowReducer::finish()
+{
+    stop();
+    ring_ = PictureRaster{};
+    return reducer_.finish();
+}
