@@ -75,15 +75,17 @@ bool appendEntries(PictureHandle source, const PictureRequest& request, std::vec
     std::vector<std::int32_t> sizes = request.sizes;
     if (sizes.empty())
         sizes.push_back(sizeForPicture(pictureWidth(source), pictureHeight(source)));
-    for (const std::int32_t size : sizes) {
-        const PictureHandle scaled = makeScaledCopy(source, size);
+    const std::vector<PictureHandle> copies = makeScaledCopies(source, sizes);
+    scaledPictures.insert(scaledPictures.end(), copies.begin(), copies.end());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::int32_t size = sizes[i];
+        const PictureHandle scaled = copies[i];
         if (!isValidPicture(scaled)) {
             errors << "Image could not be scaled to " << size << " pixels: " << request.path << '\n';
             return false;
         }
         if (request.maskFromAlpha && request.depth != 32)
             blackenTransparentPixels(scaled);
-        scaledPictures.push_back(scaled);
         const PixelView pixels = picturePixels(scaled, size);
         const std::int32_t depth = raisedDepth(request.depth, requiredDepthOf(pixels));
         if (depth != request.depth)
@@ -104,8 +106,8 @@ int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pi
     std::vector<IconImage> icon;
     std::vector<PictureHandle> scaledPictures;
     for (const PictureRequest& request : pictures) {
-        const PictureLoad load =
-            loadPictureFileWithStatus(request.path, usesAlpha(request) ? AlphaUse::kept : AlphaUse::dropped);
+        const PictureLoad load = loadPictureFileWithStatus(
+            request.path, usesAlpha(request) ? AlphaUse::kept : AlphaUse::dropped, ReducerThread::helper);
         const PictureHandle source = load.picture;
         if (!isValidPicture(source)) {
             errors << "Image could not be loaded: " << request.path << ": " << describeFailure(load.status) << '\n';

@@ -3,6 +3,9 @@
 #include "imaging/picture_store.h"
 
 #include <cstddef>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -41,6 +44,19 @@ bool resampleInto(const PictureRaster& source, std::int32_t width, std::int32_t 
     return true;
 }
 
+// The smooth resample at width x height, or an exact copy at the source's
+// own size; empty when memory is short.
+PictureRaster smoothResized(const PictureRaster& source, std::int32_t width, std::int32_t height)
+{
+    if (source.width != width || source.height != height)
+        return reduceRaster(source, width, height, true);
+    try {
+        return source;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
 } // namespace
 
 bool resizePicture(PictureHandle picture, std::int32_t width, std::int32_t height, ResizeMode mode)
@@ -68,4 +84,35 @@ PictureHandle resizedCopy(PictureHandle picture, std::int32_t width, std::int32_
     if (!resampleInto(*raster, width, height, mode, resized))
         return NoPicture;
     return adoptPicture(std::move(resized));
+}
+
+std::vector<PictureHandle> smoothSquareCopies(PictureHandle picture, std::span<const std::int32_t> edges)
+{
+    std::vector<PictureRaster> copies(edges.size());
+    if (const PictureRaster* source = findPicture(picture)) {
+        // Each copy only reads the source, so a second thread makes every
+        // other one.
+        const auto makeEveryOther = [&](std::size_t first) {
+            for (std::size_t i = first; i < edges.size(); i += 2)
+                if (edges[i] > 0)
+                    copies[i] = smoothResized(*source, edges[i], edges[i]);
+        };
+        std::thread helper;
+        try {
+            if (edges.size() > 1)
+                helper = std::thread(makeEveryOther, 1);
+        } catch (const std::system_error&) {
+            // No thread to be had: this one makes them all.
+        }
+        makeEveryOther(0);
+        if (helper.joinable())
+            helper.join();
+        else
+            makeEveryOther(1);
+    }
+    std::vector<PictureHandle> handles;
+    handles.reserve(copies.size());
+    for (PictureRaster& copy : copies)
+        handles.push_back(adoptPicture(std::move(copy)));
+    return handles;
 }

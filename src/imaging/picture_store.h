@@ -3,6 +3,8 @@
 #include "imaging/color_ref.h"
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 // The picture store: in-memory RGB rasters (with optional alpha kept beside
 // the colours) referred to by handles. -1 means no picture, 0 a failed load;
@@ -40,6 +42,11 @@ bool resizePicture(PictureHandle picture, std::int32_t width, std::int32_t heigh
 // The same as copying and then resizing the copy, without the full-size
 // copy in between; NoPicture on failure.
 PictureHandle resizedCopy(PictureHandle picture, std::int32_t width, std::int32_t height, ResizeMode mode);
+// Smooth copies at edge x edge for each of `edges`, in that order, made side
+// by side on the caller's thread and a helper that only reads the source
+// (for the command-line tool; the window makes its copies one at a time on
+// its one thread); NoPicture for a copy that failed.
+std::vector<PictureHandle> smoothSquareCopies(PictureHandle picture, std::span<const std::int32_t> edges);
 // Freeing NoPicture, FailedPicture or an already freed handle does nothing.
 void freePicture(PictureHandle picture);
 void freeAllPictures();

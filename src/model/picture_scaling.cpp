@@ -12,6 +12,11 @@ PictureHandle makeScaledCopy(PictureHandle source, std::int32_t size)
     return resizedCopy(source, size, size, ResizeMode::smooth);
 }
 
+std::vector<PictureHandle> makeScaledCopies(PictureHandle source, std::span<const std::int32_t> sizes)
+{
+    return smoothSquareCopies(source, sizes);
+}
+
 PictureHandle makeScaledPicture(IconEntry& entry)
 {
     if (!isValidPicture(entry.sourceImage))

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -248,6 +249,35 @@ TEST(ResizedCopy, EqualsCopyThenResizeAndLeavesTheSourceAlone)
     EXPECT_EQ(findPicture(source)->rgb, original.rgb);
     EXPECT_EQ(resizedCopy(source, 0, 4, ResizeMode::smooth), NoPicture);
     freePicture(source);
+}
+
+} // namespace
+
+namespace {
+
+// The copies made side by side are those made one at a time, in the order
+// asked, including an exact copy at the source's own size.
+TEST(SmoothSquareCopies, EqualResizedCopiesInTheirOrder)
+{
+    const PictureHandle source = makePatterned(48, 48, true);
+    const std::vector<std::int32_t> edges{128, 48, 16, 33, 1, 0};
+    const std::vector<PictureHandle> copies = smoothSquareCopies(source, edges);
+    ASSERT_EQ(copies.size(), edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        SCOPED_TRACE(edges[i]);
+        const PictureHandle oneByOne = resizedCopy(source, edges[i], edges[i], ResizeMode::smooth);
+        if (oneByOne == NoPicture) {
+            EXPECT_EQ(copies[i], NoPicture);
+            continue;
+        }
+        ASSERT_NE(copies[i], source);
+        EXPECT_EQ(findPicture(copies[i])->rgb, findPicture(oneByOne)->rgb);
+        EXPECT_EQ(findPicture(copies[i])->alpha, findPicture(oneByOne)->alpha);
+        freePicture(copies[i]);
+        freePicture(oneByOne);
+    }
+    freePicture(source);
+    EXPECT_EQ(smoothSquareCopies(source, edges), std::vector<PictureHandle>(edges.size(), NoPicture));
 }
 
 } // namespace
