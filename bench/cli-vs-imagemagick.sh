@@ -11,16 +11,19 @@
 #   at 32 bits, the 256 as PNG) against auto-resize to 256, 128, 64, 48, 32
 #   and 16. Goals: at most 0.15 x the time for the JPEG, 0.3 x for the PNG,
 #   less peak memory and a smaller file.
-# For the PNG, libpng alone decoding the file (png_decode_floor) is timed as
-# well: no loader can be faster, so pixmint-cli's time over it is the cost
-# of everything we add.
+# The library alone decoding the file is timed as well: libpng for the PNG
+# (png_decode_floor), libjpeg at the half-size DCT scale pixmint-cli decodes
+# this JPEG at (jpeg_decode_floor; a quarter would be 1000 x 750, short of
+# the 768-pixel working original). No loader can be faster, so pixmint-cli's
+# time over it is the cost of everything we add.
 # Exits 1 when a goal is missed.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 runs=${2:-5}
 cli="$build/bin/pixmint-cli"
-floor="$build/bin/png_decode_floor"
-for program in "$cli" "$floor"; do
+png_floor="$build/bin/png_decode_floor"
+jpeg_floor="$build/bin/jpeg_decode_floor"
+for program in "$cli" "$png_floor" "$jpeg_floor"; do
   [ -x "$program" ] || { echo "No $(basename "$program") in $build/bin; build it first." >&2; exit 2; }
 done
 
@@ -82,7 +85,9 @@ compare() {
   pixmint=("$cli" create pixmint.ico $options "picture.$format")
   imagemagick=("$magick" "picture.$format" -define "icon:auto-resize=$sizes" magick.ico)
   local commands=("$(printf '%q ' "${pixmint[@]}")" "$(printf '%q ' "${imagemagick[@]}")")
-  [ "$format" = png ] && commands+=("$(printf '%q ' "$floor" picture.png)")
+  local floor=("$png_floor" picture.png) floor_name="libpng alone"
+  [ "$format" = jpg ] && floor=("$jpeg_floor" picture.jpg 4) floor_name="libjpeg alone at 1/2"
+  commands+=("$(printf '%q ' "${floor[@]}")")
   local times=() cpu=() wall processor
   while read -r wall processor; do
     times+=("$wall")
@@ -107,8 +112,8 @@ compare() {
   printf '%s %s: pixmint-cli %.3f s (processor %.3f s), %d MiB, %d bytes; ImageMagick %.3f s (processor %.3f s), %d MiB, %d bytes; time ratio %s (goal %s), memory ratio %s' \
     "${format^^}" "$name" "${times[0]}" "${cpu[0]}" $((pixmint_rss / 1024)) "$pixmint_bytes" "${times[1]}" "${cpu[1]}" \
     $((magick_rss / 1024)) "$magick_bytes" "$time_ratio" "$limit" "$memory_ratio"
-  [ "$format" = png ] && printf '; libpng alone %.3f s (processor %.3f s), pixmint-cli / libpng alone %s (processor %s)' \
-    "${times[2]}" "${cpu[2]}" "$(ratio "${times[0]}" "${times[2]}")" "$(ratio "${cpu[0]}" "${cpu[2]}")"
+  printf '; %s %.3f s (processor %.3f s), pixmint-cli / %s %s (processor %s)' "$floor_name" \
+    "${times[2]}" "${cpu[2]}" "$floor_name" "$(ratio "${times[0]}" "${times[2]}")" "$(ratio "${cpu[0]}" "${cpu[2]}")"
   printf ': %s\n' "$verdict"
 }
 
