@@ -3,6 +3,7 @@
 // 124 bytes), an optional colour table and the pixel rows, uncompressed,
 // with bit-field masks, or run-length encoded (RLE8, RLE4).
 // https://learn.microsoft.com/windows/win32/gdi/bitmap-storage
+#include "formats/bmp_run_length.h"
 #include "formats/byte_reader.h"
 #include "formats/dib_pixels.h"
 #include "formats/picture_readers.h"
@@ -113,67 +114,6 @@ bool readPalette(ByteReader& reader, BitmapHeader& header)
     return readDibPalette(reader, count, entryBytes, layout);
 }
 
-// Run-length encoded rows, bottom-up. Pixels of a run or an absolute block
-// that go past the end of a row are dropped (some writers round runs up to
-// whole bytes or words); a row past the top makes the file unreadable, and
-// pixels that the codes skip stay black. Data that ends without the
-// end-of-bitmap code keeps what was decoded, as long as any pixel was.
-bool decodeRle(std::span<const std::uint8_t> data, const DibLayout& layout, bool fourBits, PictureRaster& raster)
-{
-    ByteReader reader(data);
-    std::int32_t x = 0;
-    std::int32_t row = 0;
-    bool decodedAny = false;
-    auto put = [&](std::uint8_t index) {
-        if (row >= layout.height)
-            return false;
-        if (x >= layout.width)
-            return true;
-        decodedAny = true;
-        const auto& colour = layout.palette[index];
-        std::uint8_t* pixel = raster.pixel(x++, layout.height - 1 - row);
-        pixel[0] = colour[0];
-        pixel[1] = colour[1];
-        pixel[2] = colour[2];
-        return true;
-    };
-    auto nibbleOrByte = [&](std::uint8_t value, std::int32_t i) {
-        if (!fourBits)
-            return value;
-        return static_cast<std::uint8_t>(i % 2 == 0 ? value >> 4 : value & 0x0F);
-    };
-    while (reader.remaining() >= 2) {
-        const std::uint8_t count = reader.u8();
-        const std::uint8_t value = reader.u8();
-        if (count > 0) {
-            for (std::int32_t i = 0; i < count; ++i)
-                if (!put(nibbleOrByte(value, i)))
-                    return false;
-            continue;
-        }
-        if (value == 0) { // end of line
-            x = 0;
-            ++row;
-        } else if (value == 1) { // end of bitmap
-            return decodedAny;
-        } else if (value == 2) { // delta
-            x += reader.u8();
-            row += reader.u8();
-            if (!reader.ok() || x > layout.width || row > layout.height)
-                return false;
-        } else { // absolute block, padded to a 16-bit boundary
-            const std::uint32_t bytes = fourBits ? (value + 1u) / 2 : value;
-            const auto block = reader.take(bytes + bytes % 2);
-            if (block.empty())
-                return decodedAny; // cut short: keep what was decoded
-            for (std::int32_t i = 0; i < value; ++i)
-                if (!put(nibbleOrByte(block[static_cast<std::size_t>(fourBits ? i / 2 : i)], i)))
-                    return false;
-        }
-    }
-    return decodedAny;
-}
-
 // The fewest bytes of run-length data that reach every pixel without
 // skipping: runs of 255 pixels in two bytes each.
 std::uint64_t smallestRleData(const DibLayout& layout)
@@ -221,13 +161,9 @@ PictureStatus decodeBmp(std::span<const std::uint8_t> file, WorkingOriginal& pic
         return PictureStatus::damaged;
     const DibLayout& layout = header.layout;
     const auto pixels = file.subspan(reader.position());
-    // Run-length codes may jump anywhere, so they fill a whole raster first.
-    if (isRunLength(header)) {
-        PictureRaster raster;
-        const bool decoded = raster.allocate(layout.width, layout.height, false) &&
-                             decodeRle(pixels, layout, header.compression == BiRle4, raster);
-        return decoded && picture.adopt(std::move(raster)) ? PictureStatus::loaded : PictureStatus::damaged;
-    }
+    if (isRunLength(header))
+        return decodeRunLengthRows(pixels, layout, header.compression == BiRle4, picture) ? PictureStatus::loaded
+                                                                                          : PictureStatus::damaged;
     if (!holdsDibRows(pixels, layout) || !picture.begin(layout.width, layout.height, layout.hasAlpha()))
         return PictureStatus::damaged;
     for (std::int32_t y = 0; y < layout.height; ++y) {

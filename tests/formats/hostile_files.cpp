@@ -186,6 +186,22 @@ std::vector<std::uint8_t> rle4RowsPastTheEnd()
             0, 1};
 }
 
+// Stripes of grey in runs of 255 pixels: about 1 MB of codes for a picture
+// of 16000 x 8000, whose raster would take 384 MB.
+std::vector<std::uint8_t> rle8Stripes(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> codes;
+    for (std::uint32_t row = 0; row < height; ++row) {
+        for (std::uint32_t x = 0, run = 0; x < width; x += 255, ++run) {
+            const auto grey = static_cast<std::uint8_t>((row / 64 + run) % 16);
+            codes.insert(codes.end(), {static_cast<std::uint8_t>(std::min(255u, width - x)), grey});
+        }
+        codes.insert(codes.end(), {0, 0});
+    }
+    codes.back() = 1; // the last line end becomes the end of the bitmap
+    return codes;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> pngClaiming(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height)
@@ -239,6 +255,7 @@ std::vector<HostileFile> hostileFiles()
     files.push_back({"bmp 20000 x 20000 over budget, 400 MB", bitmap(20000, 20000, 8, 0, {}), 54 + 1024 + 400000000ull, overBudget});
     files.push_back({"bmp rle8 with runs past the row end", bitmap(5, 3, 8, 1, rle8RowsPastTheEnd()), 0, loaded, 5, 3});
     files.push_back({"bmp rle4 with runs past the row end", bitmap(3, 2, 4, 2, rle4RowsPastTheEnd()), 0, loaded, 3, 2});
+    files.push_back({"bmp rle8 16000 x 8000 of 1 MB stripes", bitmap(16000, 8000, 8, 1, rle8Stripes(16000, 8000)), 0, loaded, 16000, 8000});
 
     files.push_back({"tga 16384 x 8192 header only", tgaHeader(16384, 8192, 2), 0, damaged});
     auto tgaRuns = tgaHeader(16384, 8192, 10);
