@@ -6,6 +6,7 @@
 #include "imaging/picture_store.h"
 #include "formats/picture_files.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,17 +69,34 @@ int main(int argc, char* argv[])
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pixmint-hostile-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    const std::string path = (folder / "picture").string();
+
+    // The files go to disk first and their bytes are let go before any child
+    // starts: a child begins as a copy of this process, and its peak would
+    // count whatever this process still held.
+    struct WrittenFile {
+        std::string name;
+        std::string path;
+        PictureStatus expected;
+    };
+    std::vector<WrittenFile> written;
+    {
+        const std::vector<HostileFile> files = hostileFiles();
+        for (const HostileFile& file : files) {
+            written.push_back({file.name, (folder / ("picture-" + std::to_string(written.size()))).string(), file.expected});
+            writeHostileFile(file, written.back().path);
+        }
+    }
+    malloc_trim(0);
 
     // An empty file gives the cost of the process itself.
-    writeHostileFile({"baseline", {}, 0}, path);
-    const Cost baseline = measure(self, path);
+    const std::string empty = (folder / "empty").string();
+    writeHostileFile({"baseline", {}, 0}, empty);
+    const Cost baseline = measure(self, empty);
     std::printf("process baseline: %.3f s CPU, %.1f MiB peak\n", baseline.cpuSeconds, baseline.peakMiB);
     std::printf("%-48s %-14s %8s %14s\n", "file", "result", "CPU s", "MiB over base");
     bool withinGoal = true;
-    for (const HostileFile& file : hostileFiles()) {
-        writeHostileFile(file, path);
-        const Cost cost = measure(self, path);
+    for (const WrittenFile& file : written) {
+        const Cost cost = measure(self, file.path);
         const double extra = cost.peakMiB - baseline.peakMiB;
         std::printf("%-48s %-14s %8.3f %14.1f\n", file.name.c_str(), statusName(cost.status), cost.cpuSeconds, extra);
         withinGoal = withinGoal && cost.status == static_cast<int>(file.expected) && cost.cpuSeconds < 0.5 && extra < 64;

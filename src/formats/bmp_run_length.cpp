@@ -98,15 +98,17 @@ bool walkRunLength(std::span<const std::uint8_t> codes, const DibLayout& layout,
 constexpr std::int64_t BandPixels = std::int64_t{1} << 18;
 
 // The first pass: where the codes enter each band (the first cursor in or
-// above its bottom row), for the bands they reach.
+// above its bottom row), for the bands they reach. Line ends past the top
+// are allowed, so the entries stop at the last band.
 struct BandEntries {
     std::int32_t bandRows = 1;
+    std::size_t bands = 1;
     std::vector<RleCursor> entries{RleCursor{}};
 
     void pixel(std::int32_t, std::int32_t, std::uint8_t) {}
     bool moved(const RleCursor& cursor)
     {
-        while (static_cast<std::int64_t>(entries.size()) * bandRows <= cursor.row)
+        while (entries.size() < bands && static_cast<std::int64_t>(entries.size()) * bandRows <= cursor.row)
             entries.push_back(cursor);
         return true;
     }
@@ -135,7 +137,7 @@ bool decodeRunLengthRows(std::span<const std::uint8_t> codes, const DibLayout& l
     // a first pass checks the codes and notes where each band starts, then
     // the bands are decoded from the top one down.
     const auto bandRows = static_cast<std::int32_t>(std::clamp<std::int64_t>(BandPixels / layout.width, 1, layout.height));
-    BandEntries entries{bandRows};
+    BandEntries entries{bandRows, static_cast<std::size_t>((layout.height - 1) / bandRows + 1)};
     if (!walkRunLength(codes, layout, fourBits, RleCursor{}, entries))
         return false;
     PictureRaster band;

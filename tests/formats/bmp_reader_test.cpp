@@ -323,6 +323,8 @@ TEST(BmpReader, DecodesRunLengthRowsInOrderAsAWholeRasterWould)
              .block({8, 9, 10, 11, 12}).endOfBitmap()},
         {"RLE8 delta to the right edge, then a run that lands nowhere", 6, 3,
          RleCodes(rle8).run(2, 3).delta(4, 0).run(5, 4).endOfLine().run(6, 5).endOfBitmap()},
+        {"RLE8 line ends past the top, then the end code", 3, 2,
+         RleCodes(rle8).run(3, 1).endOfLine().endOfLine().endOfLine().endOfLine().endOfBitmap()},
         {"RLE8 data that stops without the end code", 6, 4, RleCodes(rle8).run(6, 1).endOfLine().run(3, 2).delta(1, 1).run(1, 3)},
         {"RLE8 block cut short keeps the rows before", 6, 4,
          RleCodes(rle8).run(6, 1).endOfLine().run(2, 2).block({3, 4, 5, 6, 7, 8}).cutAt(10)},

@@ -255,6 +255,10 @@ std::vector<HostileFile> hostileFiles()
     files.push_back({"bmp 20000 x 20000 over budget, 400 MB", bitmap(20000, 20000, 8, 0, {}), 54 + 1024 + 400000000ull, overBudget});
     files.push_back({"bmp rle8 with runs past the row end", bitmap(5, 3, 8, 1, rle8RowsPastTheEnd()), 0, loaded, 5, 3});
     files.push_back({"bmp rle4 with runs past the row end", bitmap(3, 2, 4, 2, rle4RowsPastTheEnd()), 0, loaded, 3, 2});
+    std::vector<std::uint8_t> lineEndsPastTheTop{255, 1};
+    lineEndsPastTheTop.resize(8u << 20, 0);
+    lineEndsPastTheTop.insert(lineEndsPastTheTop.end(), {0, 1});
+    files.push_back({"bmp rle8 262144 x 1, then 8 MB of line ends", bitmap(262144, 1, 8, 1, lineEndsPastTheTop), 0, loaded, 262144, 1});
     files.push_back({"bmp rle8 16000 x 8000 of 1 MB stripes", bitmap(16000, 8000, 8, 1, rle8Stripes(16000, 8000)), 0, loaded, 16000, 8000});
 
     files.push_back({"tga 16384 x 8192 header only", tgaHeader(16384, 8192, 2), 0, damaged});
