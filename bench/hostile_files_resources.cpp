@@ -1,7 +1,8 @@
 // CPU time and peak memory of loading each hostile file (and scaling it to
 // an icon size when it loads), each in a fresh process of its own so that
 // one file's peak does not hide another's. The goal: well under 0.5 s and
-// under 64 MiB beyond the raster a loaded picture legitimately needs.
+// under 64 MiB beyond the raster a loaded picture legitimately needs. Last,
+// a valid small file of a huge picture, whose goal is the memory alone.
 #include "hostile_files.h"
 #include "imaging/picture_store.h"
 #include "formats/picture_files.h"
@@ -11,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +29,27 @@ int loadOne(const char* path)
     if (load.status == PictureStatus::loaded)
         freePicture(resizedCopy(load.picture, 32, 32, ResizeMode::smooth));
     return static_cast<int>(load.status);
+}
+
+// A top-down 32-bit TGA with alpha made of runs of 128 pixels, each row a
+// colour of its own.
+std::vector<std::uint8_t> runLengthTgaOfRuns(std::uint16_t width, std::uint16_t height)
+{
+    std::vector<std::uint8_t> file(18, 0);
+    file[2] = 10;
+    file[12] = static_cast<std::uint8_t>(width);
+    file[13] = static_cast<std::uint8_t>(width >> 8);
+    file[14] = static_cast<std::uint8_t>(height);
+    file[15] = static_cast<std::uint8_t>(height >> 8);
+    file[16] = 32;
+    file[17] = 0x28; // top-down, 8 alpha bits
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; x += 128) {
+            const auto run = static_cast<std::uint8_t>(std::min<std::uint32_t>(128, width - x));
+            const auto level = static_cast<std::uint8_t>(y);
+            file.insert(file.end(), {static_cast<std::uint8_t>(0x80 | (run - 1)), level, 128, 255, 200});
+        }
+    return file;
 }
 
 struct Cost {
@@ -86,6 +110,8 @@ int main(int argc, char* argv[])
             writeHostileFile(file, written.back().path);
         }
     }
+    const std::string runLengthTga = (folder / "run-length-tga").string();
+    writeHostileFile({"run-length tga", runLengthTgaOfRuns(16000, 8000), 0}, runLengthTga);
     malloc_trim(0);
 
     // An empty file gives the cost of the process itself.
@@ -101,6 +127,14 @@ int main(int argc, char* argv[])
         std::printf("%-48s %-14s %8.3f %14.1f\n", file.name.c_str(), statusName(cost.status), cost.cpuSeconds, extra);
         withinGoal = withinGoal && cost.status == static_cast<int>(file.expected) && cost.cpuSeconds < 0.5 && extra < 64;
     }
+
+    // A valid small file of a huge picture: only the working original and
+    // a row or two may be held, never the full raster (512 MiB here).
+    const Cost runs = measure(self, runLengthTga);
+    const double runsExtra = runs.peakMiB - baseline.peakMiB;
+    std::printf("%-48s %-14s %8.3f %14.1f\n", "run-length tga 16000 x 8000 with alpha, 5 MB", statusName(runs.status),
+                runs.cpuSeconds, runsExtra);
+    withinGoal = withinGoal && runs.status == static_cast<int>(PictureStatus::loaded) && runsExtra < 64;
     std::filesystem::remove_all(folder);
     std::printf(withinGoal ? "every file within 0.5 s and 64 MiB\n" : "SOME FILE MISSED ITS RESULT OR THE GOAL\n");
     return withinGoal ? 0 : 1;

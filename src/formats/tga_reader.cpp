@@ -6,6 +6,8 @@
 #include "formats/pixel_budget.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -71,60 +73,140 @@ void storePixel(const std::uint8_t* stored, std::int32_t bytesPerPixel, std::uin
     }
 }
 
-// Uncompressed pixels lie at known places, so the rows go out top to bottom
-// whatever the origin.
-bool deliverStoredRows(ByteReader& reader, const TgaHeader& header, WorkingOriginal& picture)
+// Where one file row goes: its pixels land mirrored for a right-to-left file.
+struct RowTarget {
+    std::uint8_t* rgb;
+    std::uint8_t* alpha; // nullptr without alpha
+    std::size_t width;
+    bool rightToLeft;
+    std::int32_t bytesPerPixel;
+
+    void store(const std::uint8_t* stored, std::size_t column) const
+    {
+        const std::size_t x = rightToLeft ? width - 1 - column : column;
+        storePixel(stored, bytesPerPixel, rgb + x * 3, alpha == nullptr ? nullptr : alpha + x);
+    }
+};
+
+// Sends the rows out top to bottom whatever the file's origin;
+// `fillRow(fileRow, target)` decodes one row as the file numbers them.
+template <typename FillRow>
+bool deliverRows(const TgaHeader& header, WorkingOriginal& picture, FillRow&& fillRow)
 {
-    const auto bytesPerPixel = static_cast<std::size_t>(header.pixelBits / 8);
-    const std::size_t rowBytes = static_cast<std::size_t>(header.width) * bytesPerPixel;
-    const auto pixels = reader.take(rowBytes * static_cast<std::size_t>(header.height));
-    if (pixels.empty() || !picture.begin(header.width, header.height, hasAlpha(header)))
+    if (!picture.begin(header.width, header.height, hasAlpha(header)))
         return false;
     const bool bottomUp = (header.descriptor & TopToBottomBit) == 0;
-    const bool rightToLeft = (header.descriptor & RightToLeftBit) != 0;
     for (std::int32_t y = 0; y < header.height; ++y) {
-        const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(bottomUp ? header.height - 1 - y : y) * rowBytes;
-        std::uint8_t* rgb = picture.rgbRow();
-        std::uint8_t* alpha = picture.alphaRow();
-        for (std::int32_t x = 0; x < header.width; ++x) {
-            const auto stored = static_cast<std::size_t>(rightToLeft ? header.width - 1 - x : x);
-            storePixel(row + stored * bytesPerPixel, static_cast<std::int32_t>(bytesPerPixel), rgb + static_cast<std::size_t>(x) * 3,
-                       alpha == nullptr ? nullptr : alpha + x);
-        }
+        const RowTarget target{picture.rgbRow(), picture.alphaRow(), static_cast<std::size_t>(header.width),
+                               (header.descriptor & RightToLeftBit) != 0, header.pixelBits / 8};
+        if (!fillRow(bottomUp ? header.height - 1 - y : y, target))
+            return false;
         picture.commitRow();
     }
     return true;
 }
 
-// Decodes run-length packets in file order into a temporary order: pixel i
-// of the file lands at raster index i, and the orientation is fixed
-// afterwards. Packets may run on from one row into the next.
-bool decodeRunLengthPixels(ByteReader& reader, const TgaHeader& header, PictureRaster& picture)
+// Uncompressed pixels lie at known places.
+bool deliverStoredRows(ByteReader& reader, const TgaHeader& header, WorkingOriginal& picture)
 {
-    const std::int32_t bytesPerPixel = header.pixelBits / 8;
-    const std::size_t count = picture.pixelCount();
-    std::uint8_t* out = picture.rgb.data();
-    std::uint8_t* alphaOut = picture.alpha.empty() ? nullptr : picture.alpha.data();
-    auto alphaAt = [alphaOut](std::size_t i) { return alphaOut == nullptr ? nullptr : alphaOut + i; };
-    std::size_t done = 0;
-    while (done < count) {
-        const std::uint8_t packet = reader.u8();
-        const std::size_t length = (packet & 0x7Fu) + 1u;
-        if (!reader.ok() || length > count - done)
-            return false; // cut short, or a run past the last pixel
-        const bool repeated = (packet & 0x80) != 0;
-        const auto values = reader.take((repeated ? 1 : length) * static_cast<std::size_t>(bytesPerPixel));
-        if (values.empty())
+    const auto bytesPerPixel = static_cast<std::size_t>(header.pixelBits / 8);
+    const std::size_t rowBytes = static_cast<std::size_t>(header.width) * bytesPerPixel;
+    const auto pixels = reader.take(rowBytes * static_cast<std::size_t>(header.height));
+    if (pixels.empty())
+        return false;
+    return deliverRows(header, picture, [&](std::int32_t fileRow, const RowTarget& target) {
+        const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(fileRow) * rowBytes;
+        for (std::size_t column = 0; column < target.width; ++column)
+            target.store(row + column * bytesPerPixel, column);
+        return true;
+    });
+}
+
+// One run-length packet: `length` pixels from file pixel `firstPixel` (the
+// file's pixels counted in stored order, across rows), each with its own
+// stored value or, when `repeated`, all with the one value.
+struct Packet {
+    std::size_t position = 0; // of its first byte in the file
+    std::size_t firstPixel = 0;
+    std::size_t length = 0;
+    bool repeated = false;
+    std::span<const std::uint8_t> values;
+
+    const std::uint8_t* stored(std::size_t pixel, std::size_t bytesPerPixel) const
+    {
+        return values.data() + (repeated ? 0 : (pixel - firstPixel) * bytesPerPixel);
+    }
+};
+
+// Reads packets from the reader's place, the first one starting at file
+// pixel `firstPixel`, and hands each to `visit` until pixel `endPixel` is
+// covered. False when the file is cut short or a packet runs past the
+// picture's last pixel.
+template <typename Visit>
+bool walkPackets(ByteReader& reader, const TgaHeader& header, std::size_t firstPixel, std::size_t endPixel, Visit&& visit)
+{
+    const auto bytesPerPixel = static_cast<std::size_t>(header.pixelBits / 8);
+    const std::size_t pixelCount = static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
+    Packet packet;
+    for (packet.firstPixel = firstPixel; packet.firstPixel < endPixel; packet.firstPixel += packet.length) {
+        packet.position = reader.position();
+        const std::uint8_t head = reader.u8();
+        packet.length = (head & 0x7Fu) + 1u;
+        if (!reader.ok() || packet.length > pixelCount - packet.firstPixel)
             return false;
-        for (std::size_t i = 0; i < length; ++i, ++done)
-            storePixel(values.data() + (repeated ? 0 : i * static_cast<std::size_t>(bytesPerPixel)), bytesPerPixel,
-                       out + done * 3, alphaAt(done));
+        packet.repeated = (head & 0x80) != 0;
+        packet.values = reader.take((packet.repeated ? 1 : packet.length) * bytesPerPixel);
+        if (packet.values.empty())
+            return false;
+        visit(packet);
     }
     return true;
 }
 
+// Where a file row's first pixel lies: in the packet at `packetPosition`,
+// after `earlierPixels` of its pixels that belong to earlier rows.
+struct RowStart {
+    std::size_t packetPosition = 0;
+    std::uint8_t earlierPixels = 0;
+};
+
+// Packets run on from one row into the next and rows go out in a different
+// order from the file's, so the whole file is walked (and judged) first,
+// noting where each file row begins, before any row is decoded.
+bool findRowStarts(ByteReader& reader, const TgaHeader& header, std::vector<RowStart>& rows)
+{
+    const auto width = static_cast<std::size_t>(header.width);
+    rows.assign(static_cast<std::size_t>(header.height), {});
+    std::size_t row = 0;
+    return walkPackets(reader, header, 0, width * rows.size(), [&](const Packet& packet) {
+        for (; row < rows.size() && row * width < packet.firstPixel + packet.length; ++row)
+            rows[row] = {packet.position, static_cast<std::uint8_t>(row * width - packet.firstPixel)};
+    });
+}
+
+// Each row is decoded from the packet holding its first pixel, so no more
+// than a row of the picture is held at a time.
+bool deliverRunLengthRows(ByteReader& reader, const TgaHeader& header, WorkingOriginal& picture)
+{
+    std::vector<RowStart> rows;
+    if (!findRowStarts(reader, header, rows))
+        return false;
+    const auto bytesPerPixel = static_cast<std::size_t>(header.pixelBits / 8);
+    return deliverRows(header, picture, [&](std::int32_t fileRow, const RowTarget& target) {
+        const std::size_t rowStart = static_cast<std::size_t>(fileRow) * target.width;
+        const std::size_t rowEnd = rowStart + target.width;
+        const RowStart& start = rows[static_cast<std::size_t>(fileRow)];
+        return reader.seek(start.packetPosition) &&
+               walkPackets(reader, header, rowStart - start.earlierPixels, rowEnd, [&](const Packet& packet) {
+                   const std::size_t last = std::min(packet.firstPixel + packet.length, rowEnd);
+                   for (std::size_t pixel = std::max(packet.firstPixel, rowStart); pixel < last; ++pixel)
+                       target.store(packet.stored(pixel, bytesPerPixel), pixel - rowStart);
+               });
+    });
+}
+
 // The fewest bytes that can hold the pixels (runs of 128 for type 10), so a
-// tiny file cannot make us allocate a large raster.
+// tiny file cannot set us decoding a huge picture.
 std::uint64_t smallestPixelData(const TgaHeader& header)
 {
     const std::uint64_t count = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
@@ -132,23 +214,6 @@ std::uint64_t smallestPixelData(const TgaHeader& header)
     if (header.imageType == UncompressedTrueColor)
         return count * bytesPerPixel;
     return (count + 127) / 128 * (1 + bytesPerPixel);
-}
-
-// Puts one plane of `channels` bytes per pixel from file order into the
-// raster's top-down, left-to-right order.
-void orientPlane(const TgaHeader& header, std::int32_t width, std::int32_t height, std::size_t channels, std::uint8_t* plane)
-{
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
-    auto at = [&](std::int32_t x, std::int32_t y) {
-        return plane + static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x) * channels;
-    };
-    if ((header.descriptor & TopToBottomBit) == 0)
-        for (std::int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
-            std::swap_ranges(at(0, top), at(0, top) + rowBytes, at(0, bottom));
-    if ((header.descriptor & RightToLeftBit) != 0)
-        for (std::int32_t y = 0; y < height; ++y)
-            for (std::int32_t left = 0, right = width - 1; left < right; ++left, --right)
-                std::swap_ranges(at(left, y), at(left, y) + channels, at(right, y));
 }
 
 // Reads and judges the header: the picture must fit the pixel budget, and a
@@ -162,13 +227,6 @@ PictureStatus readCheckedHeader(ByteReader& reader, std::uint64_t fileSize, TgaH
     return header.pixelStart > fileSize || fileSize - header.pixelStart < smallestPixelData(header)
                ? PictureStatus::damaged
                : PictureStatus::loaded;
-}
-
-void orient(const TgaHeader& header, PictureRaster& picture)
-{
-    orientPlane(header, picture.width, picture.height, 3, picture.rgb.data());
-    if (!picture.alpha.empty())
-        orientPlane(header, picture.width, picture.height, 1, picture.alpha.data());
 }
 
 } // namespace
@@ -196,9 +254,5 @@ PictureStatus decodeTga(std::span<const std::uint8_t> file, WorkingOriginal& pic
         return PictureStatus::damaged;
     if (header.imageType == UncompressedTrueColor)
         return deliverStoredRows(reader, header, picture) ? PictureStatus::loaded : PictureStatus::damaged;
-    PictureRaster raster;
-    if (!raster.allocate(header.width, header.height, hasAlpha(header)) || !decodeRunLengthPixels(reader, header, raster))
-        return PictureStatus::damaged;
-    orient(header, raster);
-    return picture.adopt(std::move(raster)) ? PictureStatus::loaded : PictureStatus::damaged;
+    return deliverRunLengthRows(reader, header, picture) ? PictureStatus::loaded : PictureStatus::damaged;
 }

@@ -321,7 +321,7 @@ std::vector<std::uint8_t> writeBmp(std::int32_t width, std::int32_t height, std:
 }
 
 std::vector<std::uint8_t> writeTga(std::int32_t width, std::int32_t height, std::int32_t bits, const PixelPattern& pixels,
-                                   std::uint8_t imageType, std::uint8_t descriptor)
+                                   std::uint8_t imageType, std::uint8_t descriptor, const AlphaPattern& alphaAt)
 {
     Bytes file;
     file.u8(3); // image ID length
@@ -354,7 +354,7 @@ std::vector<std::uint8_t> writeTga(std::int32_t width, std::int32_t height, std:
             } else {
                 pixel = {blueOf(colour), greenOf(colour), redOf(colour)};
                 if (bits == 32)
-                    pixel.push_back(0x40);
+                    pixel.push_back(alphaAt ? alphaAt(x, y) : 0x40);
             }
             stored.push_back(pixel);
         }

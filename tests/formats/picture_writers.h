@@ -71,6 +71,8 @@ std::vector<std::uint8_t> writeBmp(std::int32_t width, std::int32_t height, std:
                                    bool topDown = false);
 
 // TGA of image type 2 or 10 at 16, 24 or 32 bits; `descriptor` holds the
-// origin bits. Type 10 is written with runs wherever pixels repeat.
+// origin bits. Type 10 is written with runs wherever pixels repeat. A 32-bit
+// pixel's fourth byte comes from `alphaAt`, 0x40 without it.
+using AlphaPattern = std::function<std::uint8_t(std::int32_t x, std::int32_t y)>;
 std::vector<std::uint8_t> writeTga(std::int32_t width, std::int32_t height, std::int32_t bits, const PixelPattern& pixels,
-                                   std::uint8_t imageType, std::uint8_t descriptor);
+                                   std::uint8_t imageType, std::uint8_t descriptor, const AlphaPattern& alphaAt = {});
