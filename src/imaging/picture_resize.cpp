@@ -44,17 +44,20 @@ bool resampleInto(const PictureRaster& source, std::int32_t width, std::int32_t 
     return true;
 }
 
-// The smooth resample at width x height, or an exact copy at the source's
-// own size; empty when memory is short.
-PictureRaster smoothResized(const PictureRaster& source, std::int32_t width, std::int32_t height)
+// The source resampled at width x height, or an exact copy at its own size;
+// empty when memory is short.
+PictureRaster resizedRaster(const PictureRaster& source, std::int32_t width, std::int32_t height, ResizeMode mode)
 {
-    if (source.width != width || source.height != height)
-        return reduceRaster(source, width, height, true);
+    PictureRaster resized;
     try {
-        return source;
+        if (source.width == width && source.height == height)
+            resized = source;
+        else if (!resampleInto(source, width, height, mode, resized))
+            return {};
     } catch (const std::bad_alloc&) {
         return {};
     }
+    return resized;
 }
 
 } // namespace
@@ -78,12 +81,7 @@ PictureHandle resizedCopy(PictureHandle picture, std::int32_t width, std::int32_
     const PictureRaster* raster = findPicture(picture);
     if (raster == nullptr || width <= 0 || height <= 0)
         return NoPicture;
-    if (raster->width == width && raster->height == height)
-        return copyPicture(picture);
-    PictureRaster resized;
-    if (!resampleInto(*raster, width, height, mode, resized))
-        return NoPicture;
-    return adoptPicture(std::move(resized));
+    return adoptPicture(resizedRaster(*raster, width, height, mode));
 }
 
 std::vector<PictureHandle> smoothSquareCopies(PictureHandle picture, std::span<const std::int32_t> edges)
@@ -95,7 +93,7 @@ std::vector<PictureHandle> smoothSquareCopies(PictureHandle picture, std::span<c
         const auto makeEveryOther = [&](std::size_t first) {
             for (std::size_t i = first; i < edges.size(); i += 2)
                 if (edges[i] > 0)
-                    copies[i] = smoothResized(*source, edges[i], edges[i]);
+                    copies[i] = resizedRaster(*source, edges[i], edges[i], ResizeMode::smooth);
         };
         std::thread helper;
         try {
