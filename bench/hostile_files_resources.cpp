@@ -22,10 +22,10 @@
 
 namespace {
 
-int loadOne(const char* path)
+int loadOne(const char* path, ReducerThread thread)
 {
     registerPictureDecoders();
-    const PictureLoad load = loadPictureFileWithStatus(path);
+    const PictureLoad load = loadPictureFileWithStatus(path, AlphaUse::kept, thread);
     if (load.status == PictureStatus::loaded)
         freePicture(resizedCopy(load.picture, 32, 32, ResizeMode::smooth));
     return static_cast<int>(load.status);
@@ -60,11 +60,13 @@ struct Cost {
 
 double seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; }
 
-Cost measure(const std::string& self, const std::string& path)
+const char* threadName(ReducerThread thread) { return thread == ReducerThread::helper ? "helper" : "caller"; }
+
+Cost measure(const std::string& self, const std::string& path, ReducerThread thread = ReducerThread::caller)
 {
     const pid_t child = fork();
     if (child == 0) {
-        execl(self.c_str(), self.c_str(), "--load", path.c_str(), static_cast<char*>(nullptr));
+        execl(self.c_str(), self.c_str(), "--load", path.c_str(), threadName(thread), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -88,8 +90,8 @@ const char* statusName(int status)
 
 int main(int argc, char* argv[])
 {
-    if (argc == 3 && std::strcmp(argv[1], "--load") == 0)
-        return loadOne(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--load") == 0)
+        return loadOne(argv[2], std::strcmp(argv[3], "helper") == 0 ? ReducerThread::helper : ReducerThread::caller);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pixmint-hostile-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
@@ -119,22 +121,26 @@ int main(int argc, char* argv[])
     writeHostileFile({"baseline", {}, 0}, empty);
     const Cost baseline = measure(self, empty);
     std::printf("process baseline: %.3f s CPU, %.1f MiB peak\n", baseline.cpuSeconds, baseline.peakMiB);
-    std::printf("%-48s %-14s %8s %14s\n", "file", "result", "CPU s", "MiB over base");
+    std::printf("%-48s %-6s %-14s %8s %14s\n", "file", "thread", "result", "CPU s", "MiB over base");
     bool withinGoal = true;
-    for (const WrittenFile& file : written) {
-        const Cost cost = measure(self, file.path);
-        const double extra = cost.peakMiB - baseline.peakMiB;
-        std::printf("%-48s %-14s %8.3f %14.1f\n", file.name.c_str(), statusName(cost.status), cost.cpuSeconds, extra);
-        withinGoal = withinGoal && cost.status == static_cast<int>(file.expected) && cost.cpuSeconds < 0.5 && extra < 64;
-    }
+    for (const WrittenFile& file : written)
+        for (const ReducerThread thread : {ReducerThread::caller, ReducerThread::helper}) {
+            const Cost cost = measure(self, file.path, thread);
+            const double extra = cost.peakMiB - baseline.peakMiB;
+            std::printf("%-48s %-6s %-14s %8.3f %14.1f\n", file.name.c_str(), threadName(thread), statusName(cost.status),
+                        cost.cpuSeconds, extra);
+            withinGoal = withinGoal && cost.status == static_cast<int>(file.expected) && cost.cpuSeconds < 0.5 && extra < 64;
+        }
 
     // A valid small file of a huge picture: only the working original and
-    // a row or two may be held, never the full raster (512 MiB here).
-    const Cost runs = measure(self, runLengthTga);
-    const double runsExtra = runs.peakMiB - baseline.peakMiB;
-    std::printf("%-48s %-14s %8.3f %14.1f\n", "run-length tga 16000 x 8000 with alpha, 5 MB", statusName(runs.status),
-                runs.cpuSeconds, runsExtra);
-    withinGoal = withinGoal && runs.status == static_cast<int>(PictureStatus::loaded) && runsExtra < 64;
+    // a few rows may be held, never the full raster (512 MiB here).
+    for (const ReducerThread thread : {ReducerThread::caller, ReducerThread::helper}) {
+        const Cost runs = measure(self, runLengthTga, thread);
+        const double runsExtra = runs.peakMiB - baseline.peakMiB;
+        std::printf("%-48s %-6s %-14s %8.3f %14.1f\n", "run-length tga 16000 x 8000 with alpha, 5 MB", threadName(thread),
+                    statusName(runs.status), runs.cpuSeconds, runsExtra);
+        withinGoal = withinGoal && runs.status == static_cast<int>(PictureStatus::loaded) && runsExtra < 64;
+    }
     std::filesystem::remove_all(folder);
     std::printf(withinGoal ? "every file within 0.5 s and 64 MiB\n" : "SOME FILE MISSED ITS RESULT OR THE GOAL\n");
     return withinGoal ? 0 : 1;

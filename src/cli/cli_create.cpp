@@ -22,7 +22,8 @@ std::string describeFailure(PictureStatus status)
     case PictureStatus::damaged:
         return "damaged";
     case PictureStatus::overBudget:
-        return "larger than the pixel budget of " + std::to_string(MaximumPicturePixels) + " pixels";
+        return "larger than the pixel budget of " + std::to_string(MaximumPicturePixels) + " pixels or " +
+               std::to_string(MaximumPictureWidth) + " pixels a row";
     case PictureStatus::notRegularFile:
         return "not a regular file";
     case PictureStatus::unreadable:

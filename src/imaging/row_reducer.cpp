@@ -1,15 +1,34 @@
 #include "imaging/row_reducer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <system_error>
 
 namespace {
 
-// Enough buffered rows that the decoder seldom waits for the helper.
+// Enough buffered rows that the decoder seldom waits for the helper, yet
+// never more than a few MiB however wide the rows are.
 constexpr std::int32_t RingRows = 32;
+constexpr std::size_t RingBytes = std::size_t{8} << 20;
+// Handing a row to the helper costs about as much as averaging a thousand
+// pixels; narrower rows are averaged sooner on the caller's thread.
+constexpr std::int32_t HelperRowPixels = 1024;
 // The helper is woken once this many rows wait for it rather than for each
 // row: waking a thread costs more than averaging a few rows.
 constexpr std::int32_t RowsPerWake = 8;
+
+// The helper needs at least two rows to work beside the decoder; a picture
+// of one row, or rows too narrow to pay for the handing over or too wide for
+// two in the ring, is averaged on the caller's thread.
+std::int32_t ringRowsFor(std::int32_t sourceWidth, std::int32_t sourceHeight, bool rowsHaveAlpha, ReducerThread thread)
+{
+    if (thread == ReducerThread::caller || sourceWidth < HelperRowPixels)
+        return 1;
+    const std::size_t rowBytes = static_cast<std::size_t>(sourceWidth) * (rowsHaveAlpha ? 4 : 3);
+    const auto fitting = static_cast<std::int32_t>(std::min<std::size_t>(RingBytes / rowBytes, RingRows));
+    const std::int32_t rows = std::min(fitting, sourceHeight);
+    return rows >= 2 ? rows : 1;
+}
 
 } // namespace
 
@@ -24,11 +43,12 @@ bool RowReducer::start(std::int32_t sourceWidth, std::int32_t sourceHeight, std:
     closed_ = false;
     if (!reducer_.start(sourceWidth, sourceHeight, width, height, withAlpha))
         return false;
-    if (!ring_.allocate(sourceWidth, thread == ReducerThread::helper ? RingRows : 1, rowsHaveAlpha)) {
+    const std::int32_t ringRows = ringRowsFor(sourceWidth, sourceHeight, rowsHaveAlpha, thread);
+    if (!ring_.allocate(sourceWidth, ringRows, rowsHaveAlpha)) {
         reducer_ = PictureReducer{};
         return false;
     }
-    if (thread == ReducerThread::helper) {
+    if (ringRows > 1) {
         try {
             helper_ = std::thread(&RowReducer::averageRows, this);
         } catch (const std::system_error&) {
@@ -37,6 +57,9 @@ bool RowReducer::start(std::int32_t sourceWidth, std::int32_t sourceHeight, std:
     }
     return true;
 }
+
+// A full ring must wake the helper, however few rows it holds.
+std::int32_t RowReducer::rowsPerWake() const { return std::min(RowsPerWake, ring_.height); }
 
 std::uint8_t* RowReducer::rgbOf(std::int32_t row) { return ring_.pixel(0, row % ring_.height); }
 
@@ -60,7 +83,7 @@ void RowReducer::commitRow()
     }
     std::unique_lock lock(mutex_);
     ++committed_;
-    if (committed_ - averaged_ >= RowsPerWake)
+    if (committed_ - averaged_ >= rowsPerWake())
         rowsReady_.notify_one();
     // The buffer of the next row must be averaged before it is written again.
     rowsFreed_.wait(lock, [this] { return committed_ - averaged_ < ring_.height; });
@@ -72,7 +95,7 @@ void RowReducer::averageRows()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        rowsReady_.wait(lock, [this] { return closed_ || committed_ - averaged_ >= RowsPerWake; });
+        rowsReady_.wait(lock, [this] { return closed_ || committed_ - averaged_ >= rowsPerWake(); });
         const std::int32_t end = committed_;
         if (averaged_ == end)
             return; // closed, and nothing left

@@ -16,8 +16,10 @@ enum class ReducerThread { caller, helper };
 
 // A PictureReducer as a decoder sees it: it offers the buffer for the next
 // row and averages each row once committed, on the caller's thread or on a
-// helper thread. With a helper, rows pass through a small ring of row
-// buffers. Either way the bytes are those of the PictureReducer fed every
+// helper thread. With a helper, rows pass through a ring of up to 32 row
+// buffers and at most 8 MiB; rows narrower than 1024 pixels or too wide
+// for two buffers, and pictures of a single row, are averaged on the
+// caller's thread. Either way the bytes are those of the PictureReducer fed every
 // row in order.
 class RowReducer {
 public:
@@ -42,10 +44,13 @@ public:
     // The resampled picture once every committed row is in; rows never
     // committed count as opaque black.
     PictureRaster finish();
+    // How many rows are buffered at once (1 on the caller's thread).
+    std::int32_t bufferedRows() const { return ring_.height; }
 
 private:
     std::uint8_t* rgbOf(std::int32_t row);
     std::uint8_t* alphaOf(std::int32_t row);
+    std::int32_t rowsPerWake() const;
     void averageRows();
     void stop();
 

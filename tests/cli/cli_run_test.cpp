@@ -200,7 +200,7 @@ TEST_F(CliRunTest, LoadFailuresSayWhy)
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"cut.png", "cut.png: damaged\n"},
         {"empty.bmp", "empty.bmp: damaged\n"},
-        {"huge.bmp", "huge.bmp: larger than the pixel budget of 134217728 pixels\n"},
+        {"huge.bmp", "huge.bmp: larger than the pixel budget of 134217728 pixels or 1048576 pixels a row\n"},
         {"folder.png", "folder.png: not a regular file\n"},
         {"not-a-picture.png", "not-a-picture.png: unknown format"},
         {"missing.png", "missing.png: unreadable\n"},

@@ -133,13 +133,15 @@ std::vector<std::uint8_t> tgaHeader(std::uint16_t width, std::uint16_t height, s
     return file;
 }
 
-// A little-endian TIFF of 8-bit RGB in one strip whose byte count claims far
-// more than the 64 bytes of data the file has.
-std::vector<std::uint8_t> tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint16_t compression)
+// A little-endian TIFF of 8-bit RGB in one strip of `byteCount` bytes, of
+// which the file holds `data`.
+std::vector<std::uint8_t> tiffOfOneStrip(std::uint32_t width, std::uint32_t height, std::uint16_t compression,
+                                         std::uint32_t byteCount, const std::vector<std::uint8_t>& data)
 {
+    constexpr std::uint32_t StripOffset = 200;
     const std::uint32_t entries[][4] = {
         {256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8}, {259, 3, 1, compression}, {262, 3, 1, 2},
-        {273, 4, 1, 200},   {277, 3, 1, 3},      {278, 4, 1, height}, {279, 4, 1, 0x7FFFFFF0u},
+        {273, 4, 1, StripOffset}, {277, 3, 1, 3}, {278, 4, 1, height}, {279, 4, 1, byteCount},
     };
     std::vector<std::uint8_t> file(8, 0);
     file[0] = file[1] = 'I';
@@ -156,8 +158,48 @@ std::vector<std::uint8_t> tiffClaiming(std::uint32_t width, std::uint32_t height
         putLittleEndian(file, at + 4, entry[2]);
         putLittleEndian(file, at + 8, entry[3]);
     }
-    file.resize(264, 0x55);
+    file.resize(StripOffset, 0);
+    file.insert(file.end(), data.begin(), data.end());
     return file;
+}
+
+// A TIFF whose strip byte count claims far more than the 64 bytes of data
+// the file has.
+std::vector<std::uint8_t> tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint16_t compression)
+{
+    return tiffOfOneStrip(width, height, compression, 0x7FFFFFF0u, std::vector<std::uint8_t>(64, 0x55));
+}
+
+// A deflate TIFF of one black row `width` pixels wide: a few hundred KB of
+// real zlib data that inflate to 3 bytes a pixel.
+std::vector<std::uint8_t> deflateTiffOfOneRow(std::uint32_t width)
+{
+    const std::vector<std::uint8_t> zeros(1u << 20, 0);
+    std::vector<std::uint8_t> packed(1u << 16);
+    std::vector<std::uint8_t> data;
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    for (std::uint64_t left = std::uint64_t{width} * 3; left > 0 || stream.avail_in > 0;) {
+        if (stream.avail_in == 0) {
+            const auto chunk = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
+            stream.next_in = const_cast<Bytef*>(zeros.data());
+            stream.avail_in = chunk;
+            left -= chunk;
+        }
+        stream.next_out = packed.data();
+        stream.avail_out = static_cast<uInt>(packed.size());
+        deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+        data.insert(data.end(), packed.data(), stream.next_out);
+    }
+    for (int status = Z_OK; status != Z_STREAM_END;) {
+        stream.next_out = packed.data();
+        stream.avail_out = static_cast<uInt>(packed.size());
+        status = deflate(&stream, Z_FINISH);
+        data.insert(data.end(), packed.data(), stream.next_out);
+    }
+    deflateEnd(&stream);
+    constexpr std::uint16_t AdobeDeflate = 8;
+    return tiffOfOneStrip(width, 1, AdobeDeflate, static_cast<std::uint32_t>(data.size()), data);
 }
 
 std::vector<std::uint8_t> thinLzwTiff(std::uint32_t height)
@@ -260,6 +302,13 @@ std::vector<HostileFile> hostileFiles()
     lineEndsPastTheTop.insert(lineEndsPastTheTop.end(), {0, 1});
     files.push_back({"bmp rle8 262144 x 1, then 8 MB of line ends", bitmap(262144, 1, 8, 1, lineEndsPastTheTop), 0, loaded, 262144, 1});
     files.push_back({"bmp rle8 16000 x 8000 of 1 MB stripes", bitmap(16000, 8000, 8, 1, rle8Stripes(16000, 8000)), 0, loaded, 16000, 8000});
+    // Rows so wide that a few of them would take gigabytes: refused from the
+    // header, and the widest accepted rows load.
+    files.push_back({"bmp rle8 2^25 x 1 of 264 KB runs", bitmap(1u << 25, 1, 8, 1, rle8Stripes(1u << 25, 1)), 0, overBudget});
+    files.push_back({"bmp rle8 (2^27 - 255) x 1 of 1 MB runs",
+                     bitmap((1u << 27) - 255, 1, 8, 1, rle8Stripes((1u << 27) - 255, 1)), 0, overBudget});
+    files.push_back({"bmp rle8 2^20 x 64 of stripes", bitmap(1u << 20, 64, 8, 1, rle8Stripes(1u << 20, 64)), 0, loaded,
+                     1 << 20, 64});
 
     files.push_back({"tga 16384 x 8192 header only", tgaHeader(16384, 8192, 2), 0, damaged});
     auto tgaRuns = tgaHeader(16384, 8192, 10);
@@ -271,6 +320,7 @@ std::vector<HostileFile> hostileFiles()
     files.push_back({"tiff 1 x 2^27 without strip data", tiffClaiming(1, 1u << 27, 1), 0, damaged});
     files.push_back({"lzw tiff 1 x 2^27 without strip data", tiffClaiming(1, 1u << 27, 5), 0, damaged});
     files.push_back({"lzw tiff 1 x 2^18", thinLzwTiff(1u << 18), 0, loaded, 1, 1 << 18});
+    files.push_back({"deflate tiff 2^27 x 1 of 391 KB", deflateTiffOfOneRow(1u << 27), 0, overBudget});
     return files;
 }
 

@@ -50,14 +50,15 @@ struct RowCase {
 // Row counts below, at and far beyond the helper's ring of row buffers, and
 // decoders that stop early.
 constexpr RowCase Cases[] = {
-    {"three rows", 40, 3, 7, 2, 3},
-    {"exactly a ring of rows", 50, 32, 9, 9, 32},
+    {"three rows", 1100, 3, 7, 2, 3},
+    {"exactly a ring of rows", 1050, 32, 9, 9, 32},
     {"many rings, shrinking by 2.6", 2000, 1500, 768, 768, 1500},
-    {"a tall narrow strip", 3, 4000, 1, 64, 4000},
-    {"enlarging", 20, 70, 48, 100, 70},
-    {"stopped after one row", 300, 200, 64, 64, 1},
-    {"stopped past a few rings", 300, 200, 64, 64, 121},
-    {"no row at all", 300, 200, 64, 64, 0},
+    {"a tall narrow strip (on the caller's thread)", 3, 4000, 1, 64, 4000},
+    {"enlarging", 1030, 70, 1100, 100, 70},
+    {"stopped after one row", 1300, 200, 64, 64, 1},
+    {"stopped past a few rings", 1300, 200, 64, 64, 121},
+    {"no row at all", 1300, 200, 64, 64, 0},
+    {"rows wide enough for a ring of two", 700000, 9, 768, 3, 9},
 };
 
 TEST(RowReducer, GivesTheBytesOfThePlainReducerOnEitherThread)
@@ -86,25 +87,54 @@ TEST(RowReducer, GivesTheBytesOfThePlainReducerOnEitherThread)
 // its helper, and a reducer can be started again for the next picture.
 TEST(RowReducer, HelperEndsCleanlyWhenDroppedOrRestartedMidway)
 {
-    const PictureRaster source = patternedRaster(500, 300, false);
+    const PictureRaster source = patternedRaster(1500, 300, false);
     {
         RowReducer dropped;
-        ASSERT_TRUE(dropped.start(500, 300, 100, 60, false, false, ReducerThread::helper));
+        ASSERT_TRUE(dropped.start(1500, 300, 100, 60, false, false, ReducerThread::helper));
         for (std::int32_t y = 0; y < 100; ++y) {
-            std::memcpy(dropped.rgbRow(), source.pixel(0, y), 500 * 3);
+            std::memcpy(dropped.rgbRow(), source.pixel(0, y), 1500 * 3);
             dropped.commitRow();
         }
     }
     RowReducer reused;
-    ASSERT_TRUE(reused.start(500, 300, 100, 60, false, false, ReducerThread::helper));
+    ASSERT_TRUE(reused.start(1500, 300, 100, 60, false, false, ReducerThread::helper));
     for (std::int32_t y = 0; y < 50; ++y)
         reused.commitRow();
-    ASSERT_TRUE(reused.start(500, 300, 100, 60, false, false, ReducerThread::helper));
+    ASSERT_TRUE(reused.start(1500, 300, 100, 60, false, false, ReducerThread::helper));
     for (std::int32_t y = 0; y < 300; ++y) {
-        std::memcpy(reused.rgbRow(), source.pixel(0, y), 500 * 3);
+        std::memcpy(reused.rgbRow(), source.pixel(0, y), 1500 * 3);
         reused.commitRow();
     }
     EXPECT_TRUE(reused.finish().rgb == reducedHere(source, 100, 60, false, 300).rgb);
+}
+
+// The helper's ring is bounded in bytes, so a picture of very wide rows
+// cannot make it take gigabytes: a few MiB, at least two rows for the helper
+// to work beside the decoder, never more rows than the picture has.
+TEST(RowReducer, BuffersAFewMebibytesOfRowsAtMost)
+{
+    struct RingCase {
+        const char* name;
+        std::int32_t sourceWidth, sourceHeight;
+        bool rowsHaveAlpha;
+        ReducerThread thread;
+        std::int32_t rows;
+    };
+    constexpr RingCase Rings[] = {
+        {"the caller's thread", 4000, 3000, true, ReducerThread::caller, 1},
+        {"a photo's rows", 4000, 3000, false, ReducerThread::helper, 32},
+        {"rows of 2^20 pixels with alpha", 1 << 20, 64, true, ReducerThread::helper, 2},
+        {"rows too wide for two", (1 << 20) + 1, 64, true, ReducerThread::helper, 1},
+        {"a picture of five rows", 4000, 5, false, ReducerThread::helper, 5},
+        {"rows too narrow to hand over", 1023, 3000, false, ReducerThread::helper, 1},
+        {"a picture of one row", 1 << 20, 1, false, ReducerThread::helper, 1},
+    };
+    for (const RingCase& c : Rings) {
+        SCOPED_TRACE(c.name);
+        RowReducer reducer;
+        ASSERT_TRUE(reducer.start(c.sourceWidth, c.sourceHeight, 768, 1, false, c.rowsHaveAlpha, c.thread));
+        EXPECT_EQ(reducer.bufferedRows(), c.rows);
+    }
 }
 
 TEST(RowReducer, RefusesSizesThatAreNotPositive)
