@@ -133,43 +133,6 @@ std::vector<std::uint8_t> tgaHeader(std::uint16_t width, std::uint16_t height, s
     return file;
 }
 
-// A little-endian TIFF of 8-bit RGB in one strip whose byte count claims far
-// more than the 64 bytes of data the file has.
-std::vector<std::uint8_t> tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint16_t compression)
-{
-    const std::uint32_t entries[][4] = {
-        {256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8}, {259, 3, 1, compression}, {262, 3, 1, 2},
-        {273, 4, 1, 200},   {277, 3, 1, 3},      {278, 4, 1, height}, {279, 4, 1, 0x7FFFFFF0u},
-    };
-    std::vector<std::uint8_t> file(8, 0);
-    file[0] = file[1] = 'I';
-    file[2] = 42;
-    file[4] = 8;
-    file.push_back(static_cast<std::uint8_t>(std::size(entries)));
-    file.push_back(0);
-    for (const auto& entry : entries) {
-        const std::size_t at = file.size();
-        file.resize(at + 12, 0);
-        file[at] = static_cast<std::uint8_t>(entry[0]);
-        file[at + 1] = static_cast<std::uint8_t>(entry[0] >> 8);
-        file[at + 2] = static_cast<std::uint8_t>(entry[1]);
-        putLittleEndian(file, at + 4, entry[2]);
-        putLittleEndian(file, at + 8, entry[3]);
-    }
-    file.resize(264, 0x55);
-    return file;
-}
-
-std::vector<std::uint8_t> thinLzwTiff(std::uint32_t height)
-{
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("pixmint-thin-" + std::to_string(height) + ".tif");
-    writeTiff(path.string(), 1, static_cast<std::int32_t>(height), patternColor, 5);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::filesystem::remove(path);
-    return bytes;
-}
-
 // Rows of an 8-bit run-length bitmap of width 5 as some writers make them:
 // runs rounded up past the end of the row.
 std::vector<std::uint8_t> rle8RowsPastTheEnd()
@@ -225,6 +188,31 @@ std::vector<std::uint8_t> jpegClaiming(std::vector<std::uint8_t> jpeg, std::uint
     return jpeg;
 }
 
+std::vector<std::uint8_t> tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint16_t compression)
+{
+    const std::uint32_t entries[][4] = {
+        {256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8}, {259, 3, 1, compression}, {262, 3, 1, 2},
+        {273, 4, 1, 200},   {277, 3, 1, 3},      {278, 4, 1, height}, {279, 4, 1, 0x7FFFFFF0u},
+    };
+    std::vector<std::uint8_t> file(8, 0);
+    file[0] = file[1] = 'I';
+    file[2] = 42;
+    file[4] = 8;
+    file.push_back(static_cast<std::uint8_t>(std::size(entries)));
+    file.push_back(0);
+    for (const auto& entry : entries) {
+        const std::size_t at = file.size();
+        file.resize(at + 12, 0);
+        file[at] = static_cast<std::uint8_t>(entry[0]);
+        file[at + 1] = static_cast<std::uint8_t>(entry[0] >> 8);
+        file[at + 2] = static_cast<std::uint8_t>(entry[1]);
+        putLittleEndian(file, at + 4, entry[2]);
+        putLittleEndian(file, at + 8, entry[3]);
+    }
+    file.resize(264, 0x55);
+    return file;
+}
+
 std::vector<HostileFile> hostileFiles()
 {
     using enum PictureStatus;
@@ -270,7 +258,8 @@ std::vector<HostileFile> hostileFiles()
     files.push_back({"tiff 16384 x 8192 without strip data", tiffClaiming(16384, 8192, 1), 0, damaged});
     files.push_back({"tiff 1 x 2^27 without strip data", tiffClaiming(1, 1u << 27, 1), 0, damaged});
     files.push_back({"lzw tiff 1 x 2^27 without strip data", tiffClaiming(1, 1u << 27, 5), 0, damaged});
-    files.push_back({"lzw tiff 1 x 2^18", thinLzwTiff(1u << 18), 0, loaded, 1, 1 << 18});
+    files.push_back({"lzw tiff 20000 x 20000 over budget, 400 MB", tiffClaiming(20000, 20000, 5), 400000000, overBudget});
+    files.push_back({"lzw tiff 1 x 2^18", tiffBytes(1, 1 << 18, patternColor, 5), 0, loaded, 1, 1 << 18});
     return files;
 }
 
