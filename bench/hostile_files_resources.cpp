@@ -1,9 +1,11 @@
 // CPU time and peak memory of loading each hostile file (and scaling it to
 // an icon size when it loads), each in a fresh process of its own so that
 // one file's peak does not hide another's. The goal: well under 0.5 s and
-// under 64 MiB beyond the raster a loaded picture legitimately needs. Last,
-// a valid small file of a huge picture, whose goal is the memory alone.
+// under 64 MiB beyond the raster a loaded picture legitimately needs, and
+// under 16 MiB for a file refused as over budget, as its header decides.
+// Last, valid large pictures, whose goal is the memory alone.
 #include "hostile_files.h"
+#include "picture_writers.h"
 #include "imaging/picture_store.h"
 #include "formats/picture_files.h"
 
@@ -86,6 +88,24 @@ const char* statusName(int status)
     return status >= 0 && status < 6 ? names[status] : "crashed";
 }
 
+// Measures one file with its rows averaged on the caller's thread (the
+// window) and on a helper (pixmint-cli), and prints a line for each; whether
+// both ended as `expected` within `goalSeconds` and `goalMiB` beyond the
+// process's own cost.
+bool withinGoal(const std::string& self, const std::string& name, const std::string& path, const Cost& baseline,
+                PictureStatus expected, double goalSeconds, double goalMiB)
+{
+    bool within = true;
+    for (const ReducerThread thread : {ReducerThread::caller, ReducerThread::helper}) {
+        const Cost cost = measure(self, path, thread);
+        const double extra = cost.peakMiB - baseline.peakMiB;
+        std::printf("%-48s %-6s %-14s %8.3f %14.1f\n", name.c_str(), threadName(thread), statusName(cost.status),
+                    cost.cpuSeconds, extra);
+        within = within && cost.status == static_cast<int>(expected) && cost.cpuSeconds < goalSeconds && extra < goalMiB;
+    }
+    return within;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -112,8 +132,19 @@ int main(int argc, char* argv[])
             writeHostileFile(file, written.back().path);
         }
     }
-    const std::string runLengthTga = (folder / "run-length-tga").string();
-    writeHostileFile({"run-length tga", runLengthTgaOfRuns(16000, 8000), 0}, runLengthTga);
+    // Valid large pictures: only the working original and a band of rows
+    // may be held, never the full raster nor the file.
+    struct LargeFile {
+        std::string name;
+        std::string path;
+        double goalMiB;
+    };
+    const std::vector<LargeFile> large = {
+        {"run-length tga 16000 x 8000 with alpha, 5 MB", (folder / "run-length-tga").string(), 64},
+        {"tiff 6000 x 5600 uncompressed, 100 MB", (folder / "large-tiff").string(), 16},
+    };
+    writeHostileFile({"run-length tga", runLengthTgaOfRuns(16000, 8000), 0}, large[0].path);
+    writeTiff(large[1].path, 6000, 5600, photoLike, 1);
     malloc_trim(0);
 
     // An empty file gives the cost of the process itself.
@@ -122,26 +153,14 @@ int main(int argc, char* argv[])
     const Cost baseline = measure(self, empty);
     std::printf("process baseline: %.3f s CPU, %.1f MiB peak\n", baseline.cpuSeconds, baseline.peakMiB);
     std::printf("%-48s %-6s %-14s %8s %14s\n", "file", "thread", "result", "CPU s", "MiB over base");
-    bool withinGoal = true;
-    for (const WrittenFile& file : written)
-        for (const ReducerThread thread : {ReducerThread::caller, ReducerThread::helper}) {
-            const Cost cost = measure(self, file.path, thread);
-            const double extra = cost.peakMiB - baseline.peakMiB;
-            std::printf("%-48s %-6s %-14s %8.3f %14.1f\n", file.name.c_str(), threadName(thread), statusName(cost.status),
-                        cost.cpuSeconds, extra);
-            withinGoal = withinGoal && cost.status == static_cast<int>(file.expected) && cost.cpuSeconds < 0.5 && extra < 64;
-        }
-
-    // A valid small file of a huge picture: only the working original and
-    // a few rows may be held, never the full raster (512 MiB here).
-    for (const ReducerThread thread : {ReducerThread::caller, ReducerThread::helper}) {
-        const Cost runs = measure(self, runLengthTga, thread);
-        const double runsExtra = runs.peakMiB - baseline.peakMiB;
-        std::printf("%-48s %-6s %-14s %8.3f %14.1f\n", "run-length tga 16000 x 8000 with alpha, 5 MB", threadName(thread),
-                    statusName(runs.status), runs.cpuSeconds, runsExtra);
-        withinGoal = withinGoal && runs.status == static_cast<int>(PictureStatus::loaded) && runsExtra < 64;
+    bool allWithinGoal = true;
+    for (const WrittenFile& file : written) {
+        const double goalMiB = file.expected == PictureStatus::overBudget ? 16 : 64;
+        allWithinGoal &= withinGoal(self, file.name, file.path, baseline, file.expected, 0.5, goalMiB);
     }
+    for (const LargeFile& file : large)
+        allWithinGoal &= withinGoal(self, file.name, file.path, baseline, PictureStatus::loaded, 1e9, file.goalMiB);
     std::filesystem::remove_all(folder);
-    std::printf(withinGoal ? "every file within 0.5 s and 64 MiB\n" : "SOME FILE MISSED ITS RESULT OR THE GOAL\n");
-    return withinGoal ? 0 : 1;
+    std::printf(allWithinGoal ? "every file within its goal\n" : "SOME FILE MISSED ITS RESULT OR THE GOAL\n");
+    return allWithinGoal ? 0 : 1;
 }

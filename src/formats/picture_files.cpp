@@ -25,7 +25,7 @@ constexpr std::array<PictureDecoder, 4> RegisteredDecoders = {{
     {looksLikeJpeg, decodeJpeg, nullptr, decodeJpegFile},
     {looksLikePng, decodePng, nullptr, decodePngFile},
     {looksLikeTga, decodeTga, screenTga},
-    {looksLikeTiff, decodeTiff},
+    {looksLikeTiff, decodeTiff, nullptr, decodeTiffFile},
 }};
 bool decodersRegistered = false;
 

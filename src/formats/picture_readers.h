@@ -19,9 +19,9 @@
 // screen functions judge the header (the first bytes of the file) and the
 // file's size, so a refused file is not read whole. `loaded` means "read on".
 //
-// PNG and JPEG files are also read straight from the opened file, as their
-// libraries ask for the bytes, so a large file is never held beside its
-// picture.
+// PNG, JPEG and TIFF files are also read straight from the opened file, as
+// their libraries ask for the bytes, so a large file is never held beside
+// its picture.
 
 bool looksLikeBmp(std::span<const std::uint8_t> file);
 PictureStatus screenBmp(std::span<const std::uint8_t> head, std::uint64_t fileSize);
@@ -41,3 +41,4 @@ PictureStatus decodeTga(std::span<const std::uint8_t> file, WorkingOriginal& pic
 
 bool looksLikeTiff(std::span<const std::uint8_t> file);
 PictureStatus decodeTiff(std::span<const std::uint8_t> file, WorkingOriginal& picture);
+PictureStatus decodeTiffFile(FileStream& file, WorkingOriginal& picture);

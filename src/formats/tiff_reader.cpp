@@ -1,6 +1,8 @@
-// TIFF files through libtiff's RGBA reader, read from memory band by band.
+// TIFF files through libtiff's RGBA reader, decoded band by band from the
+// opened file or from memory.
 #include "formats/picture_readers.h"
 #include "formats/pixel_budget.h"
+#include "platform/file_reading.h"
 
 #include <tiffio.h>
 
@@ -62,50 +64,65 @@ bool holdsEnoughData(TIFF* tiff, std::uint64_t fileSize, std::uint32_t width, st
     return stored > 0 && stored >= rowBytes * height / bestCompressionRatio(compression);
 }
 
-struct MemoryFile {
-    std::span<const std::uint8_t> bytes;
+// Where libtiff takes the file's bytes from: the opened file itself, read
+// wherever libtiff seeks to, or a copy held in memory.
+struct TiffInput {
+    FileStream* file = nullptr;
+    std::span<const std::uint8_t> memory;
     toff_t position = 0;
+
+    toff_t size() const { return file != nullptr ? file->size() : memory.size(); }
+
+    // Copies the bytes from `offset` on, which lie within the size; fewer
+    // only when the opened file could not be read to the end.
+    std::size_t copy(toff_t offset, std::span<std::uint8_t> out) const
+    {
+        if (file != nullptr)
+            return file->readAt(offset, out);
+        std::memcpy(out.data(), memory.data() + offset, out.size());
+        return out.size();
+    }
 };
 
-tmsize_t readMemory(thandle_t handle, void* out, tmsize_t count)
+tmsize_t readInput(thandle_t handle, void* out, tmsize_t count)
 {
-    auto* file = static_cast<MemoryFile*>(handle);
+    auto* input = static_cast<TiffInput*>(handle);
     // A seek may go past the end; reading there reads nothing. libtiff adds
     // the result to its buffer offset, so it must never be negative.
-    if (count <= 0 || file->position >= file->bytes.size())
+    if (count <= 0 || input->position >= input->size())
         return 0;
-    const toff_t available = file->bytes.size() - file->position;
-    const auto taken = static_cast<std::size_t>(std::min<toff_t>(available, static_cast<toff_t>(count)));
-    std::memcpy(out, file->bytes.data() + file->position, taken);
-    file->position += taken;
+    const toff_t available = input->size() - input->position;
+    const auto wanted = static_cast<std::size_t>(std::min<toff_t>(available, static_cast<toff_t>(count)));
+    const std::size_t taken = input->copy(input->position, {static_cast<std::uint8_t*>(out), wanted});
+    input->position += taken;
     return static_cast<tmsize_t>(taken);
 }
 
 tmsize_t refuseWrite(thandle_t, void*, tmsize_t) { return -1; }
 
-toff_t seekMemory(thandle_t handle, toff_t offset, int whence)
+toff_t seekInput(thandle_t handle, toff_t offset, int whence)
 {
-    auto* file = static_cast<MemoryFile*>(handle);
+    auto* input = static_cast<TiffInput*>(handle);
     toff_t base = 0;
     if (whence == SEEK_CUR)
-        base = file->position;
+        base = input->position;
     else if (whence == SEEK_END)
-        base = file->bytes.size();
+        base = input->size();
     if (offset > ~toff_t{0} - base)
         return static_cast<toff_t>(-1);
-    file->position = base + offset;
-    return file->position;
+    input->position = base + offset;
+    return input->position;
 }
 
-int closeMemory(thandle_t) { return 0; }
-toff_t memorySize(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
+int closeInput(thandle_t) { return 0; }
+toff_t inputSize(thandle_t handle) { return static_cast<TiffInput*>(handle)->size(); }
 int noMapping(thandle_t, void**, toff_t*) { return 0; }
 void noUnmapping(thandle_t, void*, toff_t) {}
 
 // Handled, so that nothing reaches the user's terminal.
 int silence(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-TIFF* openTiff(MemoryFile& file)
+TIFF* openTiff(TiffInput& input)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (options == nullptr)
@@ -113,8 +130,8 @@ TIFF* openTiff(MemoryFile& file)
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, MaximumTiffAllocation);
     TIFFOpenOptionsSetErrorHandlerExtR(options, silence, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, silence, nullptr);
-    TIFF* tiff = TIFFClientOpenExt("picture", "rm", &file, readMemory, refuseWrite, seekMemory, closeMemory,
-                                   memorySize, noMapping, noUnmapping, options);
+    TIFF* tiff = TIFFClientOpenExt("picture", "rm", &input, readInput, refuseWrite, seekInput, closeInput, inputSize,
+                                   noMapping, noUnmapping, options);
     TIFFOpenOptionsFree(options);
     return tiff;
 }
@@ -207,6 +224,16 @@ PictureStatus readRgba(TIFF* tiff, std::uint64_t fileSize, WorkingOriginal& pict
     return delivered ? PictureStatus::loaded : PictureStatus::damaged;
 }
 
+PictureStatus decodeTiffInput(TiffInput& input, WorkingOriginal& picture)
+{
+    TIFF* tiff = openTiff(input);
+    if (tiff == nullptr)
+        return PictureStatus::damaged;
+    const PictureStatus status = readRgba(tiff, input.size(), picture);
+    TIFFClose(tiff);
+    return status;
+}
+
 } // namespace
 
 bool looksLikeTiff(std::span<const std::uint8_t> file)
@@ -220,11 +247,12 @@ bool looksLikeTiff(std::span<const std::uint8_t> file)
 
 PictureStatus decodeTiff(std::span<const std::uint8_t> file, WorkingOriginal& picture)
 {
-    MemoryFile memory{file};
-    TIFF* tiff = openTiff(memory);
-    if (tiff == nullptr)
-        return PictureStatus::damaged;
-    const PictureStatus status = readRgba(tiff, file.size(), picture);
-    TIFFClose(tiff);
-    return status;
+    TiffInput input{nullptr, file};
+    return decodeTiffInput(input, picture);
+}
+
+PictureStatus decodeTiffFile(FileStream& file, WorkingOriginal& picture)
+{
+    TiffInput input{&file, {}};
+    return decodeTiffInput(input, picture);
 }

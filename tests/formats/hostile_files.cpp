@@ -133,85 +133,6 @@ std::vector<std::uint8_t> tgaHeader(std::uint16_t width, std::uint16_t height, s
     return file;
 }
 
-// A little-endian TIFF of 8-bit RGB in one strip of `byteCount` bytes, of
-// which the file holds `data`.
-std::vector<std::uint8_t> tiffOfOneStrip(std::uint32_t width, std::uint32_t height, std::uint16_t compression,
-                                         std::uint32_t byteCount, const std::vector<std::uint8_t>& data)
-{
-    constexpr std::uint32_t StripOffset = 200;
-    const std::uint32_t entries[][4] = {
-        {256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8}, {259, 3, 1, compression}, {262, 3, 1, 2},
-        {273, 4, 1, StripOffset}, {277, 3, 1, 3}, {278, 4, 1, height}, {279, 4, 1, byteCount},
-    };
-    std::vector<std::uint8_t> file(8, 0);
-    file[0] = file[1] = 'I';
-    file[2] = 42;
-    file[4] = 8;
-    file.push_back(static_cast<std::uint8_t>(std::size(entries)));
-    file.push_back(0);
-    for (const auto& entry : entries) {
-        const std::size_t at = file.size();
-        file.resize(at + 12, 0);
-        file[at] = static_cast<std::uint8_t>(entry[0]);
-        file[at + 1] = static_cast<std::uint8_t>(entry[0] >> 8);
-        file[at + 2] = static_cast<std::uint8_t>(entry[1]);
-        putLittleEndian(file, at + 4, entry[2]);
-        putLittleEndian(file, at + 8, entry[3]);
-    }
-    file.resize(StripOffset, 0);
-    file.insert(file.end(), data.begin(), data.end());
-    return file;
-}
-
-// A TIFF whose strip byte count claims far more than the 64 bytes of data
-// the file has.
-std::vector<std::uint8_t> tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint16_t compression)
-{
-    return tiffOfOneStrip(width, height, compression, 0x7FFFFFF0u, std::vector<std::uint8_t>(64, 0x55));
-}
-
-// A deflate TIFF of one black row `width` pixels wide: a few hundred KB of
-// real zlib data that inflate to 3 bytes a pixel.
-std::vector<std::uint8_t> deflateTiffOfOneRow(std::uint32_t width)
-{
-    const std::vector<std::uint8_t> zeros(1u << 20, 0);
-    std::vector<std::uint8_t> packed(1u << 16);
-    std::vector<std::uint8_t> data;
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    for (std::uint64_t left = std::uint64_t{width} * 3; left > 0 || stream.avail_in > 0;) {
-        if (stream.avail_in == 0) {
-            const auto chunk = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
-            stream.next_in = const_cast<Bytef*>(zeros.data());
-            stream.avail_in = chunk;
-            left -= chunk;
-        }
-        stream.next_out = packed.data();
-        stream.avail_out = static_cast<uInt>(packed.size());
-        deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-        data.insert(data.end(), packed.data(), stream.next_out);
-    }
-    for (int status = Z_OK; status != Z_STREAM_END;) {
-        stream.next_out = packed.data();
-        stream.avail_out = static_cast<uInt>(packed.size());
-        status = deflate(&stream, Z_FINISH);
-        data.insert(data.end(), packed.data(), stream.next_out);
-    }
-    deflateEnd(&stream);
-    constexpr std::uint16_t AdobeDeflate = 8;
-    return tiffOfOneStrip(width, 1, AdobeDeflate, static_cast<std::uint32_t>(data.size()), data);
-}
-
-std::vector<std::uint8_t> thinLzwTiff(std::uint32_t height)
-{
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("pixmint-thin-" + std::to_string(height) + ".tif");
-    writeTiff(path.string(), 1, static_cast<std::int32_t>(height), patternColor, 5);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::filesystem::remove(path);
-    return bytes;
-}
-
 // Rows of an 8-bit run-length bitmap of width 5 as some writers make them:
 // runs rounded up past the end of the row.
 std::vector<std::uint8_t> rle8RowsPastTheEnd()
@@ -244,6 +165,64 @@ std::vector<std::uint8_t> rle8Stripes(std::uint32_t width, std::uint32_t height)
     return codes;
 }
 
+// A little-endian TIFF of 8-bit RGB in one strip of `byteCount` bytes, of
+// which the file holds `data`.
+std::vector<std::uint8_t> tiffOfOneStrip(std::uint32_t width, std::uint32_t height, std::uint16_t compression,
+                                         std::uint32_t byteCount, const std::vector<std::uint8_t>& data)
+{
+    constexpr std::uint32_t StripOffset = 200;
+    const std::uint32_t entries[][4] = {
+        {256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8}, {259, 3, 1, compression}, {262, 3, 1, 2},
+        {273, 4, 1, StripOffset}, {277, 3, 1, 3}, {278, 4, 1, height}, {279, 4, 1, byteCount},
+    };
+    std::vector<std::uint8_t> file(8, 0);
+    file[0] = file[1] = 'I';
+    file[2] = 42;
+    file[4] = 8;
+    file.push_back(static_cast<std::uint8_t>(std::size(entries)));
+    file.push_back(0);
+    for (const auto& entry : entries) {
+        const std::size_t at = file.size();
+        file.resize(at + 12, 0);
+        file[at] = static_cast<std::uint8_t>(entry[0]);
+        file[at + 1] = static_cast<std::uint8_t>(entry[0] >> 8);
+        file[at + 2] = static_cast<std::uint8_t>(entry[1]);
+        putLittleEndian(file, at + 4, entry[2]);
+        putLittleEndian(file, at + 8, entry[3]);
+    }
+    file.resize(StripOffset, 0);
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+}
+
+// A deflate TIFF of one black row `width` pixels wide: a few hundred KB of
+// real zlib data that inflate to 3 bytes a pixel.
+std::vector<std::uint8_t> deflateTiffOfOneRow(std::uint32_t width)
+{
+    const std::vector<std::uint8_t> zeros(1u << 20, 0);
+    std::vector<std::uint8_t> packed(1u << 16);
+    std::vector<std::uint8_t> data;
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    for (std::uint64_t left = std::uint64_t{width} * 3;;) {
+        if (stream.avail_in == 0) {
+            const auto chunk = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
+            stream.next_in = const_cast<Bytef*>(zeros.data());
+            stream.avail_in = chunk;
+            left -= chunk;
+        }
+        stream.next_out = packed.data();
+        stream.avail_out = static_cast<uInt>(packed.size());
+        const int status = deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+        data.insert(data.end(), packed.data(), stream.next_out);
+        if (status == Z_STREAM_END)
+            break;
+    }
+    deflateEnd(&stream);
+    constexpr std::uint16_t AdobeDeflate = 8;
+    return tiffOfOneStrip(width, 1, AdobeDeflate, static_cast<std::uint32_t>(data.size()), data);
+}
+
 } // namespace
 
 std::vector<std::uint8_t> pngClaiming(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height)
@@ -265,6 +244,11 @@ std::vector<std::uint8_t> jpegClaiming(std::vector<std::uint8_t> jpeg, std::uint
             break;
         }
     return jpeg;
+}
+
+std::vector<std::uint8_t> tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint16_t compression)
+{
+    return tiffOfOneStrip(width, height, compression, 0x7FFFFFF0u, std::vector<std::uint8_t>(64, 0x55));
 }
 
 std::vector<HostileFile> hostileFiles()
@@ -319,7 +303,8 @@ std::vector<HostileFile> hostileFiles()
     files.push_back({"tiff 16384 x 8192 without strip data", tiffClaiming(16384, 8192, 1), 0, damaged});
     files.push_back({"tiff 1 x 2^27 without strip data", tiffClaiming(1, 1u << 27, 1), 0, damaged});
     files.push_back({"lzw tiff 1 x 2^27 without strip data", tiffClaiming(1, 1u << 27, 5), 0, damaged});
-    files.push_back({"lzw tiff 1 x 2^18", thinLzwTiff(1u << 18), 0, loaded, 1, 1 << 18});
+    files.push_back({"lzw tiff 20000 x 20000 over budget, 400 MB", tiffClaiming(20000, 20000, 5), 400000000, overBudget});
+    files.push_back({"lzw tiff 1 x 2^18", tiffBytes(1, 1 << 18, patternColor, 5), 0, loaded, 1, 1 << 18});
     files.push_back({"deflate tiff 2^27 x 1 of 391 KB", deflateTiffOfOneRow(1u << 27), 0, overBudget});
     return files;
 }

@@ -2,12 +2,10 @@
 // and tests, from memory: both ways must give the same picture, keep the
 // same rows of a file cut short and refuse the same files for the same
 // reason.
+#include "file_and_memory.h"
 #include "hostile_files.h"
-#include "picture_status_name.h"
 #include "picture_writers.h"
-#include "same_picture.h"
 #include "formats/picture_files.h"
-#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -58,22 +56,9 @@ std::vector<JpegCase> jpegCases()
 
 TEST_F(JpegReader, FileAndMemoryGiveTheSamePictureOrStatus)
 {
-    TempFolder folder;
     for (const JpegCase& c : jpegCases()) {
         SCOPED_TRACE(c.name);
-        const std::string path = folder.file("picture.jpg");
-        writeFileBytes(path, c.file);
-        const PictureLoad fromFile = loadPictureFileWithStatus(path);
-        const PictureLoad fromMemory = loadPictureFromMemoryWithStatus(c.file);
-        EXPECT_STREQ(pictureStatusName(fromFile.status), c.expected);
-        EXPECT_STREQ(pictureStatusName(fromMemory.status), c.expected);
-        if (fromFile.picture == FailedPicture || fromMemory.picture == FailedPicture) {
-            EXPECT_EQ(fromFile.picture, fromMemory.picture);
-            continue;
-        }
-        EXPECT_TRUE(samePicture(fromFile.picture, fromMemory.picture));
-        freePicture(fromFile.picture);
-        freePicture(fromMemory.picture);
+        expectFileAndMemoryAgree(c.file, c.expected);
     }
 }
 

@@ -128,8 +128,6 @@ TEST_F(MalformedFiles, AbsurdSizesAndOverrunsAreRefused)
 
 TEST_F(MalformedFiles, CutShortFilesFailOrKeepTheirSize)
 {
-    TempFolder folder;
-    writeTiff(folder.file("lzw.tif"), 64, 48, patternColor, 5);
     PngOptions interlacedAlpha{4, 8, true};
     const std::vector<RefusedCase> whole = {
         {"png", writePng(64, 48, patternColor)},
@@ -140,7 +138,7 @@ TEST_F(MalformedFiles, CutShortFilesFailOrKeepTheirSize)
         {"bmp 4 bits", writeBmp(64, 48, 4, [](auto x, auto y) { return makeColorRef(static_cast<std::uint8_t>((x + y) % 16), 0, 0); })},
         {"tga", writeTga(64, 48, 24, patternColor, 2, 0)},
         {"run-length tga", writeTga(64, 48, 32, [](auto x, auto) { return makeColorRef(static_cast<std::uint8_t>(x / 8), 0, 0); }, 10, 0x20)},
-        {"tiff", readFileBytes(folder.file("lzw.tif"))},
+        {"tiff", tiffBytes(64, 48, patternColor, 5)},
     };
     for (const RefusedCase& c : whole) {
         ASSERT_GT(loadPictureFromMemory(c.file), 0) << c.name << " loads whole";

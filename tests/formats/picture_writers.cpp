@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
+#include <unistd.h>
 
 ColorRef patternColor(std::int32_t x, std::int32_t y)
 {
@@ -263,6 +267,20 @@ void writeTiff(const std::string& path, std::int32_t width, std::int32_t height,
         }
     }
     TIFFClose(tiff);
+}
+
+std::vector<std::uint8_t> tiffBytes(std::int32_t width, std::int32_t height, const PixelPattern& pixels, std::uint16_t compression,
+                                    bool withAlpha, const TiffLayout& layout)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("pixmint-tiff-" + std::to_string(::getpid()) + ".tif");
+    writeTiff(path.string(), width, height, pixels, compression, withAlpha, layout);
+    std::vector<std::uint8_t> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::remove(path);
+    return bytes;
 }
 
 std::vector<std::uint8_t> writeBmp(std::int32_t width, std::int32_t height, std::int32_t bits, const PixelPattern& pixels, bool topDown)

@@ -63,6 +63,10 @@ struct TiffLayout {
 // 32946 Deflate), RGB or RGBA, written to a file.
 void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,
                std::uint16_t compression, bool withAlpha = false, const TiffLayout& layout = {});
+// The same TIFF's bytes, written through a temporary file as libtiff writes
+// files.
+std::vector<std::uint8_t> tiffBytes(std::int32_t width, std::int32_t height, const PixelPattern& pixels, std::uint16_t compression,
+                                    bool withAlpha = false, const TiffLayout& layout = {});
 
 // Windows bitmap with a 40-byte header, uncompressed, at 1, 4, 8, 16 (5-5-5),
 // 24 or 32 bits, bottom-up unless `topDown`. Up to 8 bits the palette holds

@@ -5,7 +5,6 @@
 #include "formats/picture_files.h"
 #include "formats/picture_readers.h"
 #include "support/picture_alpha.h"
-#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +47,6 @@ ColorRef patternUpsideDown(std::int32_t x, std::int32_t y, std::int32_t, std::in
     return patternColor(x, height - 1 - y);
 }
 
-std::vector<std::uint8_t> tiffFile(std::int32_t width, std::int32_t height, std::uint16_t compression, bool withAlpha,
-                                   const TiffLayout& layout)
-{
-    TempFolder folder;
-    const std::string path = folder.file("picture.tif");
-    writeTiff(path, width, height, patternColor, compression, withAlpha, layout);
-    return readFileBytes(path);
-}
-
 const FormatCase Formats[] = {
     {"bitmap, 24 bits, bottom-up", decodeBmp, [](auto w, auto h) { return writeBmp(w, h, 24, patternColor); }, pattern},
     {"bitmap, 32 bits, top-down", decodeBmp, [](auto w, auto h) { return writeBmp(w, h, 32, patternColor, true); }, pattern},
@@ -68,9 +58,9 @@ const FormatCase Formats[] = {
     {"TGA, 16 bits, right to left", decodeTga, [](auto w, auto h) { return writeTga(w, h, 16, patternColor, 2, 0x10); },
      fiveBitPattern},
     {"TGA, run-length encoded", decodeTga, [](auto w, auto h) { return writeTga(w, h, 24, patternColor, 10, 0x00); }, pattern},
-    {"TIFF, LZW strips with alpha", decodeTiff, [](auto w, auto h) { return tiffFile(w, h, 5, true, {}); }, pattern},
-    {"TIFF, tiles", decodeTiff, [](auto w, auto h) { return tiffFile(w, h, 1, false, {64, 1}); }, pattern},
-    {"TIFF, bottom-up strips", decodeTiff, [](auto w, auto h) { return tiffFile(w, h, 1, false, {0, 4}); }, patternUpsideDown},
+    {"TIFF, LZW strips with alpha", decodeTiff, [](auto w, auto h) { return tiffBytes(w, h, patternColor, 5, true, {}); }, pattern},
+    {"TIFF, tiles", decodeTiff, [](auto w, auto h) { return tiffBytes(w, h, patternColor, 1, false, {64, 1}); }, pattern},
+    {"TIFF, bottom-up strips", decodeTiff, [](auto w, auto h) { return tiffBytes(w, h, patternColor, 1, false, {0, 4}); }, patternUpsideDown},
     {"PNG with alpha", decodePng,
      [](auto w, auto h) {
          PngOptions options;

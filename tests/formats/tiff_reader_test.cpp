@@ -1,0 +1,66 @@
+// TIFF files are read straight from the opened file and, for the fuzzers and
+// pictures already in memory, from memory: both ways must give the same
+// picture and refuse the same files for the same reason.
+#include "file_and_memory.h"
+#include "hostile_files.h"
+#include "picture_writers.h"
+#include "formats/picture_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TiffReader : public testing::Test {
+protected:
+    void SetUp() override { registerPictureDecoders(); }
+    void TearDown() override { freeAllPictures(); }
+};
+
+struct TiffCase {
+    std::string name;
+    std::vector<std::uint8_t> file;
+    const char* expected;
+};
+
+// The file with `count` bytes from `at` on set to 0xFF.
+std::vector<std::uint8_t> overwritten(std::vector<std::uint8_t> file, std::size_t at, std::size_t count)
+{
+    std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(at), count, std::uint8_t{0xFF});
+    return file;
+}
+
+std::vector<TiffCase> tiffCases()
+{
+    // Larger than the opened file's read buffer, and reduced while decoding.
+    const std::vector<std::uint8_t> large = tiffBytes(1500, 1100, photoLike, 5);
+    return {
+        {"uncompressed strips", tiffBytes(37, 21, photoLike, 1), "loaded"},
+        {"LZW strips with alpha", tiffBytes(37, 21, photoLike, 5, true), "loaded"},
+        {"PackBits tiles of 16", tiffBytes(70, 50, photoLike, 32773, false, {16, 1}), "loaded"},
+        {"bottom-up strips", tiffBytes(37, 21, photoLike, 1, false, {0, 4}), "loaded"},
+        {"LZW strips, 1500 x 1100", large, "loaded"},
+        {"uncompressed tiles of 256 with alpha, 1300 x 900", tiffBytes(1300, 900, photoLike, 1, true, {256, 1}), "loaded"},
+        {"Deflate (32946)", tiffBytes(37, 21, photoLike, 32946), "damaged"},
+        {"header claiming 20000 x 20000", tiffClaiming(20000, 20000, 5), "overBudget"},
+        // What a damaged strip still gives is kept, as is the data of a strip
+        // that claims more than the file holds.
+        {"strip running past the end of the file", tiffClaiming(4, 4, 1), "loaded"},
+        {"LZW data overwritten in the middle", overwritten(large, large.size() / 3, 4096), "loaded"},
+        // libtiff writes the directory after the pixels, so a cut loses it.
+        {"cut by one byte", std::vector<std::uint8_t>(large.begin(), large.end() - 1), "damaged"},
+    };
+}
+
+TEST_F(TiffReader, FileAndMemoryGiveTheSamePictureOrStatus)
+{
+    for (const TiffCase& c : tiffCases()) {
+        SCOPED_TRACE(c.name);
+        expectFileAndMemoryAgree(c.file, c.expected);
+    }
+}
+
+} // namespace
