@@ -2,6 +2,7 @@
 # Both install what is missing first, then build.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 
 .PHONY: run test build deps bench fuzz screenshot clean package
@@ -17,12 +18,16 @@ build: deps
 run: build
 	$(BUILD)/bin/pixmint $(ARGS)
 
-# All tests, then all of them again under AddressSanitizer and UBSan.
+# All tests, then all of them again under AddressSanitizer and UBSan, then
+# the tests of the helper thread under ThreadSanitizer.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 900 -j $(JOBS)
 	cmake --preset asan -B $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure --timeout 900 -j $(JOBS)
+	cmake --preset tsan -B $(TSAN_BUILD)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target thread_tests
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure --timeout 900 -j $(JOBS) -L threads
 
 # The Debian package of the build, build/pixmint_<version>_<arch>.deb.
 package: build
@@ -36,7 +41,7 @@ screenshot: build
 	./scripts/screenshot.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
 
 # Fuzzes the picture loaders and the icon listing for about a minute each;
 # crashers land in tests/data/crashers/. Each fuzzer keeps its own corpus,

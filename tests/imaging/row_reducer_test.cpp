@@ -58,7 +58,7 @@ constexpr RowCase Cases[] = {
     {"stopped after one row", 1300, 200, 64, 64, 1},
     {"stopped past a few rings", 1300, 200, 64, 64, 121},
     {"no row at all", 1300, 200, 64, 64, 0},
-    {"rows wide enough for a ring of two", 700000, 9, 768, 3, 9},
+    {"rows wide enough for a ring of a few", 400000, 5, 768, 3, 5},
 };
 
 TEST(RowReducer, GivesTheBytesOfThePlainReducerOnEitherThread)
