@@ -10,6 +10,7 @@
 #include "formats/picture_files.h"
 
 #include <malloc.h>
+#include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +53,37 @@ std::vector<std::uint8_t> runLengthTgaOfRuns(std::uint16_t width, std::uint16_t 
             file.insert(file.end(), {static_cast<std::uint8_t>(0x80 | (run - 1)), level, 128, 255, 200});
         }
     return file;
+}
+
+// An interlaced 8-bit RGBA PNG whose rows are bands of colour, each row a
+// level of its own, its alpha a ramp along the row. Written row by row, as
+// libpng picks each pass's pixels out of full rows, so the picture is never
+// held whole here either.
+void writeInterlacedPng(const std::string& path, std::uint32_t width, std::uint32_t height)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, out);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(std::size_t{width} * 4);
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                png_byte* pixel = row.data() + std::size_t{x} * 4;
+                pixel[0] = static_cast<png_byte>(y);
+                pixel[1] = static_cast<png_byte>(x / 128);
+                pixel[2] = 200;
+                pixel[3] = static_cast<png_byte>(x / 64);
+            }
+            png_write_row(png, row.data());
+        }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
 }
 
 struct Cost {
@@ -142,9 +174,11 @@ int main(int argc, char* argv[])
     const std::vector<LargeFile> large = {
         {"run-length tga 16000 x 8000 with alpha, 5 MB", (folder / "run-length-tga").string(), 64},
         {"tiff 6000 x 5600 uncompressed, 100 MB", (folder / "large-tiff").string(), 16},
+        {"interlaced png 16384 x 8192 rgba", (folder / "interlaced-png").string(), 64},
     };
     writeHostileFile({"run-length tga", runLengthTgaOfRuns(16000, 8000), 0}, large[0].path);
     writeTiff(large[1].path, 6000, 5600, photoLike, 1);
+    writeInterlacedPng(large[2].path, 16384, 8192);
     malloc_trim(0);
 
     // An empty file gives the cost of the process itself.

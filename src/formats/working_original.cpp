@@ -46,19 +46,6 @@ void WorkingOriginal::commitRow()
     ++nextRow_;
 }
 
-bool WorkingOriginal::adopt(PictureRaster&& picture)
-{
-    const PictureSize kept = keptSize(picture.width, picture.height);
-    reducing_ = false;
-    if (kept.width == picture.width && kept.height == picture.height) {
-        raster_ = std::move(picture);
-        return true;
-    }
-    raster_ = reduceRaster(picture, kept.width, kept.height, keepAlpha_);
-    picture = PictureRaster{};
-    return !raster_.rgb.empty();
-}
-
 PictureRaster WorkingOriginal::finish()
 {
     PictureRaster done = reducing_ ? reducer_.finish() : std::move(raster_);

@@ -29,8 +29,7 @@ struct PictureSize {
 // Where a reader puts the picture it decodes. Rows come top to bottom and go
 // straight into a raster of the picture's size when it is within the working
 // edge, or through the reducer into the working original when it is larger,
-// so a large picture is never held whole. A reader whose rows do not come in
-// order hands over its whole raster instead.
+// so a large picture is never held whole.
 class WorkingOriginal {
 public:
     explicit WorkingOriginal(AlphaUse alpha = AlphaUse::kept, std::int32_t edge = WorkingEdge,
@@ -52,11 +51,6 @@ public:
     // The row is complete; the next one follows.
     void commitRow();
     std::int32_t rowsCommitted() const { return nextRow_; }
-
-    // A whole raster from a reader that does not deliver rows in order,
-    // reduced when it is larger than the working edge; false when memory is
-    // short.
-    bool adopt(PictureRaster&& picture);
 
     // The picture; rows never committed stay opaque black. Empty after a
     // failure.

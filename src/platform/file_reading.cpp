@@ -9,10 +9,6 @@
 
 namespace {
 
-// Enough that a decoder asking for chunk headers and small pieces of data
-// reads the file in few system calls; larger requests bypass it.
-constexpr std::size_t StreamBufferBytes = std::size_t{256} * 1024;
-
 FileContents failed(ReadFailure failure)
 {
     FileContents contents;
@@ -117,18 +113,18 @@ std::size_t FileStream::readAt(std::uint64_t offset, std::span<std::uint8_t> out
             continue;
         }
         const std::size_t wanted = out.size() - copied;
-        if (wanted >= StreamBufferBytes) {
+        if (wanted >= BufferBytes) {
             copied += readUnbuffered(at, out.data() + copied, wanted);
             break;
         }
         if (!buffer_)
-            buffer_.reset(new (std::nothrow) std::uint8_t[StreamBufferBytes]);
+            buffer_.reset(new (std::nothrow) std::uint8_t[BufferBytes]);
         if (!buffer_) {
             failure_ = ReadFailure::unreadable;
             break;
         }
         bufferStart_ = at;
-        buffered_ = readUnbuffered(at, buffer_.get(), StreamBufferBytes);
+        buffered_ = readUnbuffered(at, buffer_.get(), BufferBytes);
         if (buffered_ == 0)
             break;
     }

@@ -3,6 +3,7 @@
 #include "platform/file_descriptor.h"
 #include "platform/large_buffer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -26,6 +27,11 @@ struct FileContents {
 // go past the cap the file was opened with.
 class FileStream {
 public:
+    // The size of the buffer that serves small reads: enough that a decoder
+    // asking for chunk headers and small pieces of data reads the file in
+    // few system calls. Reads at least this large bypass it.
+    static constexpr std::size_t BufferBytes = std::size_t{256} * 1024;
+
     // none while the file is open and every read so far succeeded.
     ReadFailure failure() const { return failure_; }
     // The size the file had when it was opened.

@@ -38,7 +38,8 @@ std::vector<std::uint8_t> writePng(std::int32_t width, std::int32_t height, cons
 // A palette PNG at `bitDepth` bits whose index is (x + y) mod colours;
 // with a tRNS chunk making index 0 transparent when asked.
 std::vector<std::uint8_t> writePalettePng(std::int32_t width, std::int32_t height, std::int32_t bitDepth,
-                                          const std::vector<ColorRef>& palette, bool withTransparency);
+                                          const std::vector<ColorRef>& palette, bool withTransparency,
+                                          bool interlaced = false);
 
 enum class JpegKind { rgb, grey, cmyk, progressive };
 std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, const PixelPattern& pixels,

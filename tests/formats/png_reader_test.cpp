@@ -89,8 +89,8 @@ PictureRaster wholePicture(const std::vector<std::uint8_t>& file)
 }
 
 // A picture beyond the working edge is reduced row by row as it is decoded,
-// never held whole (unless interlaced), and comes out byte for byte as the
-// whole picture reduced at once.
+// never held whole (an interlaced one too), and comes out byte for byte as
+// the whole picture reduced at once.
 TEST_F(PngReader, LargePicturesAreReducedWhileDecodingAsIfWhole)
 {
     PngOptions rgba{4}, interlaced{1, 8, true};
@@ -117,13 +117,18 @@ TEST_F(PngReader, LargePicturesAreReducedWhileDecodingAsIfWhole)
 }
 
 // A file cut short anywhere, or whose pixel data cannot fill the picture
-// its header claims, is damaged whichever way it is read.
+// its header claims, is damaged whichever way it is read. An interlaced file
+// cut within its first passes, within its last or after them is no different.
 TEST_F(PngReader, CutShortOrStarvedFilesAreDamagedEitherWay)
 {
     const std::vector<std::uint8_t> whole = writePng(300, 200, photoLike);
+    const std::vector<std::uint8_t> interlaced = writePng(300, 200, photoLike, PngOptions{4, 8, true});
     std::vector<PngKind> refused;
     for (const std::size_t keep : {std::size_t{40}, whole.size() / 2, whole.size() - 13, whole.size() - 1})
         refused.push_back({"cut short", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(keep))});
+    for (const std::size_t keep : {interlaced.size() / 20, interlaced.size() / 2, interlaced.size() - 13, interlaced.size() - 1})
+        refused.push_back({"interlaced, cut short",
+                           std::vector<std::uint8_t>(interlaced.begin(), interlaced.begin() + static_cast<std::ptrdiff_t>(keep))});
     // Too little pixel data: refused before the raster is taken, by the
     // count of the stored data.
     refused.push_back({"claims 8000 x 8000", pngClaiming(writePng(4, 4, photoLike), 8000, 8000)});
