@@ -14,10 +14,10 @@ allowed() {
     formats) echo "formats imaging platform" ;;
     icofile) echo "icofile formats imaging platform" ;;
     model) echo "model icofile formats imaging platform" ;;
-    platform/qt) echo "platform/qt imaging platform" ;;
+    window) echo "window imaging platform" ;;
     resources) echo "resources model icofile formats imaging platform" ;;
     cli) echo "cli model icofile formats imaging platform" ;;
-    app) echo "app resources model platform/qt icofile formats imaging platform" ;;
+    app) echo "app resources model window icofile formats imaging platform" ;;
     fuzz) echo "icofile formats imaging platform" ;;
     *) return 1 ;;
     esac
@@ -32,11 +32,10 @@ kept_out() {
     esac
 }
 
-# The layer of a file (src/platform/qt/x.cpp -> platform/qt) or of an
-# included path (platform/qt/x.h -> platform/qt).
+# The layer of a file (src/window/x.cpp -> window) or of an included path
+# (window/x.h -> window).
 layer_of() {
     case "$1" in
-    platform/qt/*) echo "platform/qt" ;;
     */*) echo "${1%%/*}" ;;
     *) echo "" ;;
     esac
@@ -67,9 +66,9 @@ for file in $(find src fuzz -name '*.h' -o -name '*.cpp' | sort); do
            status=1 ;;
         esac
     done
-    if [ "$own" != platform/qt ] && [ "$file" != src/app/main.cpp ] &&
+    if [ "$own" != window ] && [ "$file" != src/app/main.cpp ] &&
         grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
-        echo "$file: Qt header outside src/platform/qt/" >&2
+        echo "$file: Qt header outside src/window/" >&2
         status=1
     fi
 done

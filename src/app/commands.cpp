@@ -9,8 +9,8 @@
 #include "app/zoom_step.h"
 #include "app/relabel_window.h"
 #include "model/string_table.h"
-#include "platform/qt/requesters.h"
-#include "platform/qt/window.h"
+#include "window/requesters.h"
+#include "window/window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "app/control_refresh.h"
 #include "model/string_table.h"
 #include "imaging/picture_store.h"
-#include "platform/qt/window.h"
+#include "window/window.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "app/event_loop.h"
 #include "model/settings_file.h"
 #include "app/startup.h"
-#include "platform/qt/window_access.h"
-#include "platform/qt/window.h"
+#include "window/window_access.h"
+#include "window/window.h"
 
 #include <QAbstractButton>
 #include <QAction>

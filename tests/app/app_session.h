@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/color_ref.h"
-#include "platform/qt/requesters.h"
+#include "window/requesters.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "app/entry_table.h"
 #include "app/preview.h"
 #include "model/string_table.h"
-#include "platform/qt/window_access.h"
-#include "platform/qt/window.h"
+#include "window/window_access.h"
+#include "window/window.h"
 
 #include <QAbstractButton>
 #include <QAction>

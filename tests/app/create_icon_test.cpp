@@ -1,7 +1,7 @@
 #include "app_session.h"
 #include "app/entry_table.h"
-#include "platform/qt/window_access.h"
-#include "platform/qt/window.h"
+#include "window/window_access.h"
+#include "window/window.h"
 #include "support/write_failures.h"
 
 #include <QTabBar>

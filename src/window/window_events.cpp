@@ -1,4 +1,4 @@
-#include "platform/qt/window_parts.h"
+#include "window/window_parts.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/window.h"
+#include "window/window.h"
 
 #include <QPointer>
 
