@@ -129,9 +129,11 @@ bool runCommand(std::int32_t command)
         break;
     case AddImageCommand:
         addEntry();
+        refreshEntryControls();
         break;
     case DeleteImageCommand:
         deleteEntry();
+        refreshEntryControls();
         break;
     case ZoomInCommand:
         stepZoom(+1);

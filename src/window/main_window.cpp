@@ -1,6 +1,7 @@
 #include "window/picture_conversion.h"
 #include "window/text_codec.h"
 #include "window/window_access.h"
+#include "window/window_events.h"
 #include "window/window_parts.h"
 
 #include <QAction>

@@ -1,3 +1,5 @@
+#include "window/window.h"
+
 #include "window/picture_conversion.h"
 #include "window/text_codec.h"
 #include "window/window_access.h"

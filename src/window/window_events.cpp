@@ -1,3 +1,5 @@
+#include "window/window_events.h"
+
 #include "window/window_parts.h"
 
 #include <QApplication>

@@ -55,6 +55,25 @@ TEST_F(CommandsTest, AddAndDeleteAreEnabledByTheTabCountOnMenuAndToolBarAlike)
     EXPECT_TRUE(commandEnabledOnToolBar(AddImageCommand));
 }
 
+// The entry table changes only the table and the tabs; the command brings the
+// controls up to the entry that is current afterwards.
+TEST_F(CommandsTest, DeleteShowsTheEntryThatBecomesCurrent)
+{
+    clickControl(Size16Option);
+    choose(AddImageCommand);
+    auto* tabs = qobject_cast<QTabBar*>(controlWidget(EntryTabs));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    pump();
+    clickControl(Size128Option);
+    ASSERT_EQ(listItemCount(ZoomCombo), 2);
+
+    choose(DeleteImageCommand);
+
+    EXPECT_EQ(selectedTab(), 0);
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(controlWidget(Size16Option))->isChecked());
+    EXPECT_EQ(listItemCount(ZoomCombo), 5);
+}
+
 TEST_F(CommandsTest, ZoomCommandsAreDisabledAtTheEndsOfTheZoomList)
 {
     clickControl(Size128Option);

@@ -113,8 +113,6 @@ TEST_F(EntryTableTest, DeleteMovesLaterEntriesDownAndSelectsFirstTab)
         for (std::size_t slot = 2; slot < entries.size(); ++slot) {
             EXPECT_TRUE(isAllZero(entries[slot])) << "slot " << slot;
         }
-        // The control refresh ran for the new current entry.
-        EXPECT_TRUE(isControlChecked(Size16Option));
     }
 }
 
