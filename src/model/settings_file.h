@@ -9,10 +9,8 @@
 // start-up.
 extern std::string programDirectory;
 
-// Settings.ini lies in `programDirectory` when the user may write there and
-// it is no system folder (/usr/..., /bin/, /sbin/); otherwise, as for an
-// installed program, in the "pixmint" folder of the user's configuration
-// folder ($XDG_CONFIG_HOME, by default ~/.config/).
+// Settings.ini lies in the folder that platform/settings_folder.h picks for
+// `programDirectory`.
 
 // Sets `currentLanguage` from Settings.ini, or from the user's language when
 // the file is missing or unreadable. Never writes.

@@ -123,44 +123,18 @@ TEST_F(SettingsFile, OneRunReadsThenWritesTheLanguage)
     }
 }
 
-TEST_F(SettingsFile, WritableProgramFolderKeepsTheFileBesideTheProgram)
-{
-    currentLanguage = 1;
-    writeSettings();
-    EXPECT_EQ(fileText(settingsPath()), "Language = 1\r\n");
-    EXPECT_TRUE(std::filesystem::is_empty(configFolder.path())) << "the configuration folder stays untouched";
-}
-
+// Which folder that is, platform/settings_folder.h decides; writing makes
+// the configuration folder when it is the one.
 TEST_F(SettingsFile, ProgramFolderNotTheUsersUsesTheConfigurationFolder)
 {
-    const struct {
-        const char* name;
-        std::string programFolder;
-        bool readOnly;
-    } cases[] = {
-        {"read-only folder", folder.path().string() + "/", true},
-        {"system folder", "/usr/bin/", false},
-        {"missing folder", folder.file("gone") + "/", false},
-    };
-    for (const auto& testCase : cases) {
-        SCOPED_TRACE(testCase.name);
-        std::filesystem::remove_all(configFolder.file("pixmint"));
-        programDirectory = testCase.programFolder;
-        setUserLocale("en_US.UTF-8");
-        {
-            std::optional<ReadOnlyFolder> readOnly;
-            if (testCase.readOnly)
-                readOnly.emplace(folder.path());
-            currentLanguage = 1;
-            writeSettings();
-            currentLanguage = -7;
-            readSettings();
-        }
-        EXPECT_EQ(currentLanguage, 1) << "the next start finds the stored language";
-        EXPECT_EQ(fileText(configSettingsPath()), "Language = 1\r\n");
-        EXPECT_FALSE(std::filesystem::exists(testCase.programFolder + "Settings.ini")) << "nothing beside the program";
-    }
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    programDirectory = "/usr/bin/";
+    setUserLocale("en_US.UTF-8");
+    currentLanguage = 1;
+    writeSettings();
+    currentLanguage = -7;
+    readSettings();
+    EXPECT_EQ(currentLanguage, 1) << "the next start finds the stored language";
+    EXPECT_EQ(fileText(configSettingsPath()), "Language = 1\r\n");
 }
 
 TEST_F(SettingsFile, UnwritableFolderLeavesOldFileAsItWas)
