@@ -189,7 +189,13 @@ void readSettings()
 
 void writeSettings()
 {
-    SettingsDocument document = parseSettings(readWholeFile(settingsPath()).value_or(std::string{}));
+    const std::string path = settingsPath();
+    const std::optional<std::string> oldBytes = readWholeFile(path);
+    // A file that is there but cannot be read may hold lines of the user's
+    // that a rewrite would lose, so it is left alone.
+    if (!oldBytes && fileExists(path))
+        return;
+    SettingsDocument document = parseSettings(oldBytes.value_or(std::string{}));
     storeLanguage(document, currentLanguage);
     const std::string bytes = formatSettings(document);
     // The configuration folder may not exist yet; a missing program folder
@@ -197,6 +203,5 @@ void writeSettings()
     if (const std::string folder = settingsFolder(programDirectory); folder != programDirectory)
         makeFolders(folder);
     // Failing to store the language is not worth a message at the very end.
-    replaceFileAtomically(settingsPath(),
-                          {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    replaceFileAtomically(path, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }

@@ -17,7 +17,9 @@ extern std::string programDirectory;
 void readSettings();
 
 // Stores `currentLanguage` in Settings.ini, keeping every other line. A file
-// that cannot be written is left as it was, without a message.
+// that cannot be written is left as it was, without a message, and so is one
+// that is there but cannot be read (no permission, too large, a read error,
+// not a regular file).
 void writeSettings();
 
 // The settings file as lines, separate from the file access so that reading
