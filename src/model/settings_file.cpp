@@ -18,7 +18,6 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view blanks = " \t";
 constexpr std::string_view lineEnd = "\r\n";
 constexpr std::string_view languageKey = "Language";
-constexpr std::int32_t germanLanguageId = 1031;
 
 std::string settingsPath()
 {
@@ -184,7 +183,7 @@ void readSettings()
     if (bytes)
         currentLanguage = storedLanguage(parseSettings(*bytes));
     else
-        currentLanguage = userDefaultLanguageId() == germanLanguageId ? 1 : 0;
+        currentLanguage = userLanguageIsGermanOfGermany() ? 1 : 0;
 }
 
 void writeSettings()
