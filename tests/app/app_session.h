@@ -34,6 +34,8 @@ protected:
     // Choosing menu item n (the way both the menu and the tool bar report it).
     bool choose(std::int32_t command);
     void clickControl(std::int32_t control);
+    // Selects entry tab `index` as the user does, by clicking it.
+    void clickTab(std::int32_t index);
     // Runs the queued events through the loop steps; true on a quit request.
     static bool pump();
 

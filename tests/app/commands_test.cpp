@@ -13,7 +13,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QSlider>
-#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -61,9 +60,7 @@ TEST_F(CommandsTest, DeleteShowsTheEntryThatBecomesCurrent)
 {
     clickControl(Size16Option);
     choose(AddImageCommand);
-    auto* tabs = qobject_cast<QTabBar*>(controlWidget(EntryTabs));
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    pump();
+    clickTab(1);
     clickControl(Size128Option);
     ASSERT_EQ(listItemCount(ZoomCombo), 2);
 
