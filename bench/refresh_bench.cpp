@@ -3,7 +3,7 @@
 #include "app/entry_table.h"
 #include "app/preview.h"
 #include "imaging/picture_store.h"
-#include "platform/qt/window.h"
+#include "window/window.h"
 
 #include <QApplication>
 

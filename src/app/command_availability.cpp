@@ -3,7 +3,7 @@
 #include "app/entry_table.h"
 #include "app/zoom_step.h"
 #include "model/string_table.h"
-#include "platform/qt/window.h"
+#include "window/window.h"
 
 bool isCommandAvailable(std::int32_t command)
 {

@@ -9,8 +9,8 @@
 #include "app/zoom_step.h"
 #include "app/relabel_window.h"
 #include "model/string_table.h"
-#include "platform/qt/requesters.h"
-#include "platform/qt/window.h"
+#include "window/requesters.h"
+#include "window/window.h"
 
 namespace {
 
@@ -129,9 +129,11 @@ bool runCommand(std::int32_t command)
         break;
     case AddImageCommand:
         addEntry();
+        refreshEntryControls();
         break;
     case DeleteImageCommand:
         deleteEntry();
+        refreshEntryControls();
         break;
     case ZoomInCommand:
         stepZoom(+1);

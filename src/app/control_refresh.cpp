@@ -5,7 +5,7 @@
 #include "app/preview.h"
 #include "imaging/picture_pixels.h"
 #include "model/string_table.h"
-#include "platform/qt/window.h"
+#include "window/window.h"
 
 #include <array>
 #include <string>

@@ -6,8 +6,8 @@
 #include "model/write_icon_file.h"
 #include "model/string_table.h"
 #include "platform/files.h"
-#include "platform/qt/requesters.h"
-#include "platform/qt/window.h"
+#include "window/requesters.h"
+#include "window/window.h"
 
 #include <algorithm>
 #include <span>

@@ -1,14 +1,8 @@
 #include "app/entry_table.h"
 
-#include "app/control_refresh.h"
 #include "model/string_table.h"
 #include "imaging/picture_store.h"
-#include "platform/qt/window.h"
-
-namespace {
-
-
-} // namespace
+#include "window/window.h"
 
 std::string entryTabLabel(std::int32_t tabNumber)
 {
@@ -50,7 +44,6 @@ void addEntry()
     const std::int32_t count = tabCount();
     appendTab(entryTabLabel(count + 1));
     entries[static_cast<std::size_t>(count)] = newIconEntry();
-    refreshEntryControls();
 }
 
 void deleteEntry()
@@ -70,5 +63,4 @@ void deleteEntry()
 
     removeTab(deleted);
     relabelEntryTabs();
-    refreshEntryControls();
 }

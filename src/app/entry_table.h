@@ -6,7 +6,9 @@
 #include <string>
 
 // The entry count and the current entry live in EntryTabs: the tab count is
-// the number of entries and the selected tab is the current one.
+// the number of entries and the selected tab is the current one. Adding and
+// deleting change the table and the tabs only; the caller refreshes the
+// controls afterwards.
 
 // Whether one more entry fits (fewer than MaximumEntries exist), and whether
 // the current entry may go (it is not the only one).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/window.h"
+#include "window/window.h"
 
 // The one driver of the program: waits for each event, handles it, then
 // brings the commands' enabled states, the language check marks and the

@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 #include "app/event_loop.h"
 #include "app/startup.h"
-#include "platform/qt/window.h"
+#include "window/window.h"
 
 #include <QApplication>
 

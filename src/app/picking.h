@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/window.h"
+#include "window/window.h"
 
 // Taking the transparent colour from the preview with the mouse, while
 // `pickingMode` is set. Runs after every event, with the pointer, button and

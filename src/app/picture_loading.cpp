@@ -3,7 +3,7 @@
 
 #include "model/string_table.h"
 #include "formats/picture_files.h"
-#include "platform/qt/requesters.h"
+#include "window/requesters.h"
 
 #include <algorithm>
 #include <string>

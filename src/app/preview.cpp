@@ -2,7 +2,7 @@
 
 #include "imaging/color_match.h"
 #include "app/entry_table.h"
-#include "platform/qt/window.h"
+#include "window/window.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/string_table.h"
-#include "platform/qt/window.h"
+#include "window/window.h"
 
 #include <array>
 #include <cstdint>

@@ -9,8 +9,8 @@
 #include "model/string_table.h"
 #include "platform/os.h"
 #include "formats/picture_files.h"
-#include "platform/qt/requesters.h"
-#include "platform/qt/window.h"
+#include "window/requesters.h"
+#include "window/window.h"
 #include "resources/embedded_icons.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "app/zoom_step.h"
 
 #include "app/preview.h"
-#include "platform/qt/window.h"
+#include "window/window.h"
 
 bool canStepZoom(std::int32_t step)
 {

@@ -1,6 +1,11 @@
-// The icon files embedded in the program: the directory (formats/ico_records.h)
-// and, for the first image, a bitmap header with a doubled height, the colour
-// table, the XOR rows and the 1-bit AND mask.
+// Bitmap images of icon files held in memory: the first image of a whole
+// file, found through its directory (formats/ico_records.h), as for the
+// program's own artwork, or one image on its own, as pixmint-cli extract
+// takes them out of any icon file. An image is a bitmap header with a doubled
+// height, uncompressed rows of 1, 4, 8, 16, 24 or 32 bits (with a colour
+// table up to 8 bits) and the 1-bit AND mask, which becomes the alpha unless
+// a 32-bit image's own alpha bytes are in use. Images stored as PNG are not
+// read here; pixmint-cli extract hands them to the PNG reader.
 #include "formats/byte_reader.h"
 #include "formats/dib_pixels.h"
 #include "formats/ico_records.h"

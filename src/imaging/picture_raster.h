@@ -1,6 +1,5 @@
 #pragma once
 
-#include "imaging/picture_store.h"
 #include "platform/large_buffer.h"
 
 #include <cstddef>
@@ -43,8 +42,3 @@ struct PictureRaster {
         }
     }
 };
-
-// Store access for code inside the picture layer.
-PictureRaster* findPicture(PictureHandle picture);
-// Takes a decoded raster into the store; NoPicture for an empty raster.
-PictureHandle adoptPicture(PictureRaster&& raster);

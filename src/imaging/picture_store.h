@@ -50,3 +50,10 @@ std::vector<PictureHandle> smoothSquareCopies(PictureHandle picture, std::span<c
 // Freeing NoPicture, FailedPicture or an already freed handle does nothing.
 void freePicture(PictureHandle picture);
 void freeAllPictures();
+
+// Store access for the picture readers and the resampling, which work on
+// the raster itself (imaging/picture_raster.h).
+struct PictureRaster;
+PictureRaster* findPicture(PictureHandle picture);
+// Takes a decoded raster into the store; NoPicture for an empty raster.
+PictureHandle adoptPicture(PictureRaster&& raster);

@@ -4,6 +4,7 @@
 #include "platform/file_reading.h"
 #include "platform/files.h"
 #include "platform/os.h"
+#include "platform/settings_folder.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,29 +18,10 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view blanks = " \t";
 constexpr std::string_view lineEnd = "\r\n";
 constexpr std::string_view languageKey = "Language";
-constexpr std::int32_t germanLanguageId = 1031;
-
-// Folders of an installed program belong to the package system, even when
-// root could write there.
-bool isSystemFolder(std::string_view folder)
-{
-    return folder.starts_with("/usr/") || folder.starts_with("/bin/") || folder.starts_with("/sbin/");
-}
-
-// Beside the program when its folder is the user's, as for a build or a
-// portable copy; else in the user's configuration folder. Without a known
-// home the program folder stays, and writing there simply fails.
-std::string settingsFolder()
-{
-    if (folderWritable(programDirectory) && !isSystemFolder(programDirectory))
-        return programDirectory;
-    const std::string configFolder = userConfigDirectory();
-    return configFolder.empty() ? programDirectory : configFolder + "pixmint/";
-}
 
 std::string settingsPath()
 {
-    return settingsFolder() + "Settings.ini";
+    return settingsFolder(programDirectory) + "Settings.ini";
 }
 
 std::string_view trimStart(std::string_view text)
@@ -201,19 +183,24 @@ void readSettings()
     if (bytes)
         currentLanguage = storedLanguage(parseSettings(*bytes));
     else
-        currentLanguage = userDefaultLanguageId() == germanLanguageId ? 1 : 0;
+        currentLanguage = userLanguageIsGermanOfGermany() ? 1 : 0;
 }
 
 void writeSettings()
 {
-    SettingsDocument document = parseSettings(readWholeFile(settingsPath()).value_or(std::string{}));
+    const std::string path = settingsPath();
+    const std::optional<std::string> oldBytes = readWholeFile(path);
+    // A file that is there but cannot be read may hold lines of the user's
+    // that a rewrite would lose, so it is left alone.
+    if (!oldBytes && fileExists(path))
+        return;
+    SettingsDocument document = parseSettings(oldBytes.value_or(std::string{}));
     storeLanguage(document, currentLanguage);
     const std::string bytes = formatSettings(document);
     // The configuration folder may not exist yet; a missing program folder
     // is never made.
-    if (const std::string folder = settingsFolder(); folder != programDirectory)
+    if (const std::string folder = settingsFolder(programDirectory); folder != programDirectory)
         makeFolders(folder);
     // Failing to store the language is not worth a message at the very end.
-    replaceFileAtomically(settingsPath(),
-                          {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    replaceFileAtomically(path, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }

@@ -9,17 +9,17 @@
 // start-up.
 extern std::string programDirectory;
 
-// Settings.ini lies in `programDirectory` when the user may write there and
-// it is no system folder (/usr/..., /bin/, /sbin/); otherwise, as for an
-// installed program, in the "pixmint" folder of the user's configuration
-// folder ($XDG_CONFIG_HOME, by default ~/.config/).
+// Settings.ini lies in the folder that platform/settings_folder.h picks for
+// `programDirectory`.
 
 // Sets `currentLanguage` from Settings.ini, or from the user's language when
 // the file is missing or unreadable. Never writes.
 void readSettings();
 
 // Stores `currentLanguage` in Settings.ini, keeping every other line. A file
-// that cannot be written is left as it was, without a message.
+// that cannot be written is left as it was, without a message, and so is one
+// that is there but cannot be read (no permission, too large, a read error,
+// not a regular file).
 void writeSettings();
 
 // The settings file as lines, separate from the file access so that reading

@@ -9,27 +9,6 @@
 
 namespace {
 
-struct LocaleLanguage {
-    std::string_view locale;
-    std::int32_t languageId;
-};
-
-// Windows language identifiers of common locales. The low ten bits of an
-// identifier name the language, the bits above them the region.
-constexpr LocaleLanguage localeLanguages[] = {
-    {"de_DE", 1031}, {"de_CH", 2055}, {"de_AT", 3079}, {"de_LU", 4103}, {"de_LI", 5127},
-    {"en_US", 1033}, {"en_GB", 2057}, {"en_AU", 3081}, {"en_CA", 4105}, {"en_NZ", 5129},
-    {"en_IE", 6153}, {"en_ZA", 7177}, {"fr_FR", 1036}, {"fr_BE", 2060}, {"fr_CA", 3084},
-    {"fr_CH", 4108}, {"fr_LU", 5132}, {"it_IT", 1040}, {"it_CH", 2064}, {"es_ES", 3082},
-    {"es_MX", 2058}, {"es_AR", 11274}, {"nl_NL", 1043}, {"nl_BE", 2067}, {"pt_BR", 1046},
-    {"pt_PT", 2070}, {"da_DK", 1030}, {"sv_SE", 1053}, {"nb_NO", 1044}, {"fi_FI", 1035},
-    {"pl_PL", 1045}, {"cs_CZ", 1029}, {"sk_SK", 1051}, {"hu_HU", 1038}, {"el_GR", 1032},
-    {"tr_TR", 1055}, {"ru_RU", 1049}, {"uk_UA", 1058}, {"ja_JP", 1041}, {"ko_KR", 1042},
-    {"zh_CN", 2052}, {"zh_TW", 1028}, {"ar_SA", 1025}, {"he_IL", 1037},
-};
-
-constexpr std::int32_t primaryLanguageMask = 0x3FF;
-
 std::string_view firstSetVariable()
 {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -82,27 +61,12 @@ std::string userConfigDirectory()
     return std::string(home) + "/.config/";
 }
 
-std::int32_t languageIdForLocale(std::string_view locale)
+bool isGermanOfGermanyLocale(std::string_view locale)
 {
-    // The code set and the modifier do not change the language.
-    locale = locale.substr(0, locale.find_first_of(".@"));
-    if (locale.find('_') == std::string_view::npos) {
-        if (locale.empty())
-            return 0;
-        for (const LocaleLanguage& entry : localeLanguages) {
-            if (entry.locale.substr(0, entry.locale.find('_')) == locale)
-                return entry.languageId & primaryLanguageMask;
-        }
-        return 0;
-    }
-    for (const LocaleLanguage& entry : localeLanguages) {
-        if (entry.locale == locale)
-            return entry.languageId;
-    }
-    return 0;
+    return locale.substr(0, locale.find_first_of(".@")) == "de_DE";
 }
 
-std::int32_t userDefaultLanguageId()
+bool userLanguageIsGermanOfGermany()
 {
-    return languageIdForLocale(firstSetVariable());
+    return isGermanOfGermanyLocale(firstSetVariable());
 }

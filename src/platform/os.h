@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,12 +20,11 @@ std::string userConfigDirectory();
 // `path` cut after its last "/" or "\"; empty when it has neither.
 std::string directoryPart(std::string_view path);
 
-// The user's language as a Windows language identifier (1031 German as used
-// in Germany, 1033 English as used in the USA, ...), taken from the first of
-// LC_ALL, LC_MESSAGES and LANG that is set and not empty; 0 when unknown.
-std::int32_t userDefaultLanguageId();
+// Whether the user's language is German as used in Germany: the first of
+// LC_ALL, LC_MESSAGES and LANG that is set and not empty names the locale
+// de_DE, with any code set or modifier.
+bool userLanguageIsGermanOfGermany();
 
-// The Windows language identifier of a POSIX locale name such as
-// "de_AT.UTF-8@euro". A bare language ("de") gives the language's neutral
-// identifier; "C", "POSIX" and unknown names give 0.
-std::int32_t languageIdForLocale(std::string_view locale);
+// Whether a POSIX locale name such as "de_DE.UTF-8@euro" is de_DE; the code
+// set and the modifier do not change the language.
+bool isGermanOfGermanyLocale(std::string_view locale);

@@ -16,7 +16,9 @@ enum class TemporaryKind {
 // file-size limit makes a write fail instead of killing the process. What a
 // kill -9 leaves in the moment between naming and renaming, the next
 // replacement in the same folder removes.
-// One at a time: the program has one thread and writes one file at once.
+// One at a time, since the signal handler knows a single pending name: both
+// programs write their files one after another on their main thread
+// (pixmint-cli's helper threads only decode and resample pictures).
 class TemporaryFile {
 public:
     TemporaryFile(const std::string& folder, mode_t permissions, TemporaryKind kind = TemporaryKind::unnamedWherePossible);

@@ -3,14 +3,15 @@
 #include "app/event_loop.h"
 #include "model/settings_file.h"
 #include "app/startup.h"
-#include "platform/qt/window_access.h"
-#include "platform/qt/window.h"
+#include "window/window_access.h"
+#include "window/window.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
+#include <QTabBar>
 #include <QTest>
 
 void AppSession::SetUp()
@@ -73,6 +74,13 @@ void AppSession::clickControl(std::int32_t control)
         return;
     }
     QTest::mouseClick(button, Qt::LeftButton);
+    pump();
+}
+
+void AppSession::clickTab(std::int32_t index)
+{
+    auto* tabs = qobject_cast<QTabBar*>(controlWidget(EntryTabs));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
     pump();
 }
 

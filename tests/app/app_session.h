@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/color_ref.h"
-#include "platform/qt/requesters.h"
+#include "window/requesters.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,8 @@ protected:
     // Choosing menu item n (the way both the menu and the tool bar report it).
     bool choose(std::int32_t command);
     void clickControl(std::int32_t control);
+    // Selects entry tab `index` as the user does, by clicking it.
+    void clickTab(std::int32_t index);
     // Runs the queued events through the loop steps; true on a quit request.
     static bool pump();
 

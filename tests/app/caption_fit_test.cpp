@@ -1,7 +1,7 @@
 #include "app/entry_table.h"
 #include "app/relabel_window.h"
 #include "model/string_table.h"
-#include "platform/qt/window.h"
+#include "window/window.h"
 #include "window_probe.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "app_session.h"
 #include "app/entry_table.h"
 #include "imaging/picture_store.h"
-#include "platform/qt/window_access.h"
-#include "platform/qt/window.h"
+#include "window/window_access.h"
+#include "window/window.h"
 
 #include <QAbstractButton>
 

@@ -3,8 +3,8 @@
 #include "app/entry_table.h"
 #include "app/preview.h"
 #include "model/string_table.h"
-#include "platform/qt/window_access.h"
-#include "platform/qt/window.h"
+#include "window/window_access.h"
+#include "window/window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -13,7 +13,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QSlider>
-#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -53,6 +52,23 @@ TEST_F(CommandsTest, AddAndDeleteAreEnabledByTheTabCountOnMenuAndToolBarAlike)
     EXPECT_EQ(tabCount(), MaximumEntries - 1);
     EXPECT_TRUE(commandEnabledOnMenu(AddImageCommand));
     EXPECT_TRUE(commandEnabledOnToolBar(AddImageCommand));
+}
+
+// The entry table changes only the table and the tabs; the command brings the
+// controls up to the entry that is current afterwards.
+TEST_F(CommandsTest, DeleteShowsTheEntryThatBecomesCurrent)
+{
+    clickControl(Size16Option);
+    choose(AddImageCommand);
+    clickTab(1);
+    clickControl(Size128Option);
+    ASSERT_EQ(listItemCount(ZoomCombo), 2);
+
+    choose(DeleteImageCommand);
+
+    EXPECT_EQ(selectedTab(), 0);
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(controlWidget(Size16Option))->isChecked());
+    EXPECT_EQ(listItemCount(ZoomCombo), 5);
 }
 
 TEST_F(CommandsTest, ZoomCommandsAreDisabledAtTheEndsOfTheZoomList)

@@ -4,7 +4,7 @@
 #include "app/preview.h"
 #include "model/string_table.h"
 #include "imaging/picture_store.h"
-#include "platform/qt/window.h"
+#include "window/window.h"
 #include "test_pictures.h"
 #include "window_probe.h"
 

@@ -1,11 +1,8 @@
 #include "app_session.h"
 #include "app/entry_table.h"
-#include "platform/qt/window_access.h"
-#include "platform/qt/window.h"
+#include "window/window_access.h"
+#include "window/window.h"
 #include "support/write_failures.h"
-
-#include <QTabBar>
-#include <QTest>
 
 #include <algorithm>
 #include <filesystem>
@@ -49,9 +46,7 @@ TEST_F(CreateIconTest, ReportsEveryEntryWithoutAPictureInTabOrderAndAsksForNoFil
 {
     choose(AddImageCommand);
     choose(AddImageCommand);
-    auto* tabs = qobject_cast<QTabBar*>(controlWidget(EntryTabs));
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    pump();
+    clickTab(1);
     ASSERT_EQ(selectedTab(), 1);
     loadPictureIntoCurrentEntry();
 
@@ -108,9 +103,7 @@ TEST_F(CreateIconTest, WritesOneImagePerTabAndNothingBehindTheLast)
 {
     choose(AddImageCommand);
     for (std::int32_t tab = 0; tab < 2; ++tab) {
-        auto* tabs = qobject_cast<QTabBar*>(controlWidget(EntryTabs));
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
-        pump();
+        clickTab(tab);
         ASSERT_EQ(selectedTab(), tab);
         loadPictureIntoCurrentEntry();
     }

@@ -3,7 +3,7 @@
 #include "model/icon_entry.h"
 #include "model/string_table.h"
 #include "imaging/picture_store.h"
-#include "platform/qt/window.h"
+#include "window/window.h"
 #include "test_pictures.h"
 #include "window_probe.h"
 
@@ -113,8 +113,6 @@ TEST_F(EntryTableTest, DeleteMovesLaterEntriesDownAndSelectsFirstTab)
         for (std::size_t slot = 2; slot < entries.size(); ++slot) {
             EXPECT_TRUE(isAllZero(entries[slot])) << "slot " << slot;
         }
-        // The control refresh ran for the new current entry.
-        EXPECT_TRUE(isControlChecked(Size16Option));
     }
 }
 

@@ -7,8 +7,8 @@
 #include "app/entry_table.h"
 #include "app/preview.h"
 #include "app/zoom_step.h"
-#include "platform/qt/window_access.h"
-#include "platform/qt/window.h"
+#include "window/window_access.h"
+#include "window/window.h"
 
 #include <QAction>
 #include <QApplication>

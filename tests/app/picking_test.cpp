@@ -1,8 +1,8 @@
 #include "app_session.h"
 #include "app/entry_table.h"
 #include "app/preview.h"
-#include "platform/qt/window_access.h"
-#include "platform/qt/window.h"
+#include "window/window_access.h"
+#include "window/window.h"
 
 #include <QMainWindow>
 #include <QTest>

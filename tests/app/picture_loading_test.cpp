@@ -6,7 +6,7 @@
 #include "picture_writers.h"
 #include "imaging/picture_raster.h"
 #include "formats/picture_files.h"
-#include "platform/qt/requesters.h"
+#include "window/requesters.h"
 #include "support/temp_folder.h"
 #include "window_probe.h"
 #include "support/picture_alpha.h"

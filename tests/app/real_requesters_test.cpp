@@ -1,8 +1,8 @@
 #include "app_session.h"
 #include "support/answer_dialog.h"
 #include "app/entry_table.h"
-#include "platform/qt/requesters.h"
-#include "platform/qt/window.h"
+#include "window/requesters.h"
+#include "window/window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "model/icon_entry.h"
 #include "model/string_table.h"
 #include "imaging/picture_store.h"
-#include "platform/qt/window.h"
+#include "window/window.h"
 #include "window_probe.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "model/settings_file.h"
 #include "app/startup.h"
-#include "platform/qt/text_codec.h"
-#include "platform/qt/window_access.h"
+#include "window/text_codec.h"
+#include "window/window_access.h"
 #include "support/temp_folder.h"
 
 #include <QAbstractButton>

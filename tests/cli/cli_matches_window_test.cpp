@@ -1,8 +1,8 @@
 #include "app/app_session.h"
 #include "cli_test_support.h"
 #include "app/entry_table.h"
-#include "platform/qt/window_access.h"
-#include "platform/qt/window.h"
+#include "window/window_access.h"
+#include "window/window.h"
 
 #include <QSlider>
 #include <QTabBar>

@@ -123,44 +123,18 @@ TEST_F(SettingsFile, OneRunReadsThenWritesTheLanguage)
     }
 }
 
-TEST_F(SettingsFile, WritableProgramFolderKeepsTheFileBesideTheProgram)
-{
-    currentLanguage = 1;
-    writeSettings();
-    EXPECT_EQ(fileText(settingsPath()), "Language = 1\r\n");
-    EXPECT_TRUE(std::filesystem::is_empty(configFolder.path())) << "the configuration folder stays untouched";
-}
-
+// Which folder that is, platform/settings_folder.h decides; writing makes
+// the configuration folder when it is the one.
 TEST_F(SettingsFile, ProgramFolderNotTheUsersUsesTheConfigurationFolder)
 {
-    const struct {
-        const char* name;
-        std::string programFolder;
-        bool readOnly;
-    } cases[] = {
-        {"read-only folder", folder.path().string() + "/", true},
-        {"system folder", "/usr/bin/", false},
-        {"missing folder", folder.file("gone") + "/", false},
-    };
-    for (const auto& testCase : cases) {
-        SCOPED_TRACE(testCase.name);
-        std::filesystem::remove_all(configFolder.file("pixmint"));
-        programDirectory = testCase.programFolder;
-        setUserLocale("en_US.UTF-8");
-        {
-            std::optional<ReadOnlyFolder> readOnly;
-            if (testCase.readOnly)
-                readOnly.emplace(folder.path());
-            currentLanguage = 1;
-            writeSettings();
-            currentLanguage = -7;
-            readSettings();
-        }
-        EXPECT_EQ(currentLanguage, 1) << "the next start finds the stored language";
-        EXPECT_EQ(fileText(configSettingsPath()), "Language = 1\r\n");
-        EXPECT_FALSE(std::filesystem::exists(testCase.programFolder + "Settings.ini")) << "nothing beside the program";
-    }
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    programDirectory = "/usr/bin/";
+    setUserLocale("en_US.UTF-8");
+    currentLanguage = 1;
+    writeSettings();
+    currentLanguage = -7;
+    readSettings();
+    EXPECT_EQ(currentLanguage, 1) << "the next start finds the stored language";
+    EXPECT_EQ(fileText(configSettingsPath()), "Language = 1\r\n");
 }
 
 TEST_F(SettingsFile, UnwritableFolderLeavesOldFileAsItWas)
@@ -181,24 +155,51 @@ TEST_F(SettingsFile, UnwritableFolderLeavesOldFileAsItWas)
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
-TEST_F(SettingsFile, UnreadableFileFallsBackToUserLanguageAndSurvives)
+// No value can be read, so the language comes from the user's locale; the
+// file may hold lines a rewrite would lose, so a run that switched language
+// leaves it exactly as it was.
+TEST_F(SettingsFile, FileThatCannotBeReadIsLeftAlone)
 {
-    // A folder in the file's place opens but cannot be read; a named pipe
-    // without writer would block an ordinary open.
-    const std::vector<std::pair<const char*, std::function<void()>>> unreadable = {
-        {"folder", [&] { std::filesystem::create_directory(settingsPath()); }},
-        {"named pipe", [&] { ASSERT_EQ(::mkfifo(settingsPath().c_str(), 0600), 0); }},
+    const std::string keptText = "Other = x\r\nLanguage = 0\r\n";
+    // Beyond the 1 MiB cap, with a readable key at its start.
+    const std::string overCapText = keptText + std::string(1 << 20, ';');
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string text; // empty for a file that is no regular file
+        std::filesystem::perms permissions = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    } cases[] = {
+        {"no read permission", [&] { writeFileText(settingsPath(), keptText); }, keptText,
+         std::filesystem::perms::owner_write},
+        {"over the size cap", [&] { writeFileText(settingsPath(), overCapText); }, overCapText},
+        {"folder", [&] { std::filesystem::create_directory(settingsPath()); }, ""},
+        // Would block an ordinary open for want of a writer.
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(settingsPath().c_str(), 0600), 0); }, ""},
     };
-    for (const auto& [name, make] : unreadable) {
-        SCOPED_TRACE(name);
-        make();
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testCase.make();
         const auto kind = std::filesystem::status(settingsPath()).type();
+        if (!testCase.text.empty())
+            std::filesystem::permissions(settingsPath(), testCase.permissions);
         setUserLocale("de_DE.UTF-8");
-        readSettings();
-        EXPECT_EQ(currentLanguage, 1);
-        writeSettings();
+        {
+            const PermissionsBindRoot bindRoot;
+            readSettings();
+            EXPECT_EQ(currentLanguage, 1);
+            currentLanguage = 0;
+            writeSettings();
+        }
         EXPECT_EQ(std::filesystem::status(settingsPath()).type(), kind);
+        if (!testCase.text.empty()) {
+            EXPECT_EQ(std::filesystem::status(settingsPath()).permissions(), testCase.permissions);
+            std::filesystem::permissions(settingsPath(), std::filesystem::perms::owner_read,
+                                         std::filesystem::perm_options::add);
+            EXPECT_TRUE(fileText(settingsPath()) == testCase.text) << "the file changed";
+        }
         std::filesystem::remove(settingsPath());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 0)
+            << "no temporary file left";
     }
 }
 

@@ -12,21 +12,19 @@
 
 namespace {
 
-TEST(LanguageIdForLocale, MapsLocaleNamesToWindowsIdentifiers)
+TEST(IsGermanOfGermanyLocale, OnlyDeDeWithAnyCodeSetOrModifier)
 {
     const struct {
         const char* locale;
-        std::int32_t expected;
+        bool expected;
     } cases[] = {
-        {"de_DE", 1031},       {"de_DE.UTF-8", 1031}, {"de_DE@euro", 1031}, {"de_DE.ISO-8859-15@euro", 1031},
-        {"de_AT.UTF-8", 3079}, {"de_CH", 2055},       {"de_LU", 4103},      {"de_LI", 5127},
-        {"en_US.UTF-8", 1033}, {"en_GB", 2057},       {"fr_FR", 1036},      {"it_IT", 1040},
-        {"es_ES", 3082},       {"nl_NL", 1043},       {"de", 7},            {"en", 9},
-        {"C", 0},              {"C.UTF-8", 0},        {"POSIX", 0},         {"", 0},
-        {"xx_YY", 0},          {"de_XX", 0},          {"_DE", 0},           {".UTF-8", 0},
+        {"de_DE", true},        {"de_DE.UTF-8", true}, {"de_DE@euro", true}, {"de_DE.ISO-8859-15@euro", true},
+        {"de_AT.UTF-8", false}, {"de_CH", false},      {"de", false},        {"en_US.UTF-8", false},
+        {"de_DEX", false},      {"C", false},          {"POSIX", false},     {"", false},
+        {"_DE", false},         {".UTF-8", false},
     };
     for (const auto& testCase : cases)
-        EXPECT_EQ(languageIdForLocale(testCase.locale), testCase.expected) << '"' << testCase.locale << '"';
+        EXPECT_EQ(isGermanOfGermanyLocale(testCase.locale), testCase.expected) << '"' << testCase.locale << '"';
 }
 
 // Sets or clears the three locale variables for one test and puts the old
@@ -64,24 +62,24 @@ private:
     std::array<std::optional<std::string>, 3> saved;
 };
 
-TEST(UserDefaultLanguageId, TakesFirstLocaleVariableThatIsSetAndNotEmpty)
+TEST(UserLanguageIsGermanOfGermany, TakesFirstLocaleVariableThatIsSetAndNotEmpty)
 {
     const struct {
         const char* all;
         const char* messages;
         const char* lang;
-        std::int32_t expected;
+        bool expected;
     } cases[] = {
-        {"de_DE.UTF-8", "en_US.UTF-8", "fr_FR.UTF-8", 1031},
-        {nullptr, "de_AT.UTF-8", "de_DE.UTF-8", 3079},
-        {"", "", "de_DE.UTF-8", 1031},
-        {nullptr, nullptr, "en_GB.UTF-8", 2057},
-        {"C", nullptr, "de_DE.UTF-8", 0},
-        {nullptr, nullptr, nullptr, 0},
+        {"de_DE.UTF-8", "en_US.UTF-8", "fr_FR.UTF-8", true},
+        {nullptr, "de_AT.UTF-8", "de_DE.UTF-8", false},
+        {"", "", "de_DE.UTF-8", true},
+        {nullptr, nullptr, "en_GB.UTF-8", false},
+        {"C", nullptr, "de_DE.UTF-8", false},
+        {nullptr, nullptr, nullptr, false},
     };
     for (const auto& testCase : cases) {
         LocaleEnvironment environment(testCase.all, testCase.messages, testCase.lang);
-        EXPECT_EQ(userDefaultLanguageId(), testCase.expected)
+        EXPECT_EQ(userLanguageIsGermanOfGermany(), testCase.expected)
             << (testCase.all ? testCase.all : "-") << ' ' << (testCase.messages ? testCase.messages : "-") << ' '
             << (testCase.lang ? testCase.lang : "-");
     }

@@ -1,4 +1,6 @@
-#include "platform/qt/window_parts.h"
+#include "window/window_events.h"
+
+#include "window/window_parts.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "platform/qt/picture_conversion.h"
+#include "window/picture_conversion.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/text_codec.h"
+#include "window/text_codec.h"
 
 #include <QFile>
 

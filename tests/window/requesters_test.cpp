@@ -1,4 +1,4 @@
-#include "platform/qt/requesters.h"
+#include "window/requesters.h"
 #include "support/answer_dialog.h"
 #include "support/temp_folder.h"
 

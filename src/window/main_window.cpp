@@ -1,7 +1,8 @@
-#include "platform/qt/picture_conversion.h"
-#include "platform/qt/text_codec.h"
-#include "platform/qt/window_access.h"
-#include "platform/qt/window_parts.h"
+#include "window/picture_conversion.h"
+#include "window/text_codec.h"
+#include "window/window_access.h"
+#include "window/window_events.h"
+#include "window/window_parts.h"
 
 #include <QAction>
 #include <QApplication>

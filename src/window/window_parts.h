@@ -1,10 +1,12 @@
 #pragma once
 
-#include "platform/qt/window.h"
+#include "window/window_numbers.h"
 
 #include <QPointer>
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 class QAction;
 class QButtonGroup;
@@ -35,13 +37,6 @@ WindowParts& windowParts();
 
 inline bool isValidCommand(std::int32_t command) { return command >= 0 && command < CommandCount; }
 inline bool isValidControl(std::int32_t control) { return control >= 0 && control < ControlCount; }
-
-// Queues an event with the pointer and key state of this moment.
-void queueWindowEvent(EventKind kind, std::int32_t number);
-// Drops every queued event and forgets the key state.
-void clearWindowEvents();
-// Watches the whole application for pointer and key input.
-void installInputWatcher();
 
 // Qt reads "&" in captions as a mnemonic marker; the program's texts mean it
 // literally.

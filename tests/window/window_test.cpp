@@ -1,6 +1,6 @@
-#include "platform/qt/picture_conversion.h"
-#include "platform/qt/window_access.h"
-#include "platform/qt/window.h"
+#include "window/picture_conversion.h"
+#include "window/window_access.h"
+#include "window/window.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,5 +1,5 @@
-#include "platform/qt/requesters.h"
-#include "platform/qt/text_codec.h"
+#include "window/requesters.h"
+#include "window/text_codec.h"
 
 #include <QApplication>
 #include <QColorDialog>
