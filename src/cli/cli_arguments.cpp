@@ -201,6 +201,27 @@ CliPlan parseCreate(const Arguments& split)
     return plan;
 }
 
+// info [--verbose] ICON, the option before or after the icon.
+CliPlan parseInfo(const Arguments& split)
+{
+    CliPlan plan;
+    plan.command = CliCommand::info;
+    std::size_t icons = 0;
+    for (std::size_t i = 1; i < split.words.size(); ++i) {
+        if (!split.isOption(i)) {
+            plan.iconPath = split.words[i];
+            ++icons;
+        } else if (split.words[i] == "--verbose") {
+            plan.verbose = true;
+        } else {
+            return refuse("unknown option '" + split.words[i] + "' for info");
+        }
+    }
+    if (icons != 1)
+        return refuse("info takes exactly one icon file");
+    return plan;
+}
+
 } // namespace
 
 std::size_t iconImageCount(const std::vector<PictureRequest>& pictures)
@@ -228,13 +249,8 @@ CliPlan parseCliArguments(const std::vector<std::string>& arguments)
         return refuse("no command given");
     if (split.words[0] == "create" && split.operandsFrom > 0)
         return parseCreate(split);
-    if (split.words[0] == "info" && split.operandsFrom > 0) {
-        if (split.words.size() != 2 || split.isOption(1))
-            return refuse("info takes exactly one icon file");
-        plan.command = CliCommand::info;
-        plan.iconPath = split.words[1];
-        return plan;
-    }
+    if (split.words[0] == "info" && split.operandsFrom > 0)
+        return parseInfo(split);
     if (split.words[0] == "extract" && split.operandsFrom > 0) {
         const std::size_t count = split.words.size();
         if (count < 2 || count > 3 || split.isOption(1) || split.isOption(count - 1))

@@ -30,6 +30,7 @@ struct CliPlan {
     CliCommand command = CliCommand::usageError;
     std::string iconPath;   // the icon written by create or read by info and extract
     std::string folderPath; // where extract writes its pictures; empty: the current folder
+    bool verbose = false;   // info --verbose: harmless disagreements too
     std::vector<PictureRequest> pictures;
     std::string usageError; // why the command line was refused
 };

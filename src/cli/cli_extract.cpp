@@ -18,7 +18,8 @@ PictureHandle decodeImage(std::span<const std::uint8_t> image, bool storedAsPng)
 {
     if (!storedAsPng)
         return readIconBitmap(image);
-    // An icon's image is taken out whole, however large.
+    // An icon's image is taken out at its own size; the listing has held it
+    // to 256 pixels on an edge.
     const PictureHandle picture = loadPictureFromMemory(image, AlphaUse::kept, UnlimitedEdge);
     return picture == FailedPicture ? NoPicture : picture;
 }

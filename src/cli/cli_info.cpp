@@ -23,6 +23,10 @@ std::string describeFailure(const std::string& path, const IcoInspection& inspec
         return path + " is damaged: " + image + " reaches past the end of the file.";
     case IcoInspectError::badBitmapHeader:
         return path + " is damaged: " + image + " has no readable bitmap header.";
+    case IcoInspectError::badPngHeader:
+        return path + " is damaged: " + image + " has no readable PNG header.";
+    case IcoInspectError::imageTooLarge:
+        return path + " is damaged: " + image + " is larger than the 256 x 256 pixels an icon image may have.";
     case IcoInspectError::imageCutShort:
         return path + " is damaged: " + image + " is too short for its pixels and mask.";
     case IcoInspectError::none:
@@ -46,7 +50,7 @@ std::string pngColorTypeName(std::int32_t colorType)
 
 } // namespace
 
-int runInfo(const std::string& path, std::ostream& out, std::ostream& errors)
+int runInfo(const std::string& path, bool verbose, std::ostream& out, std::ostream& errors)
 {
     const FileContents file = readIconFile(path, errors);
     if (file.failure != ReadFailure::none)
@@ -71,7 +75,13 @@ int runInfo(const std::string& path, std::ostream& out, std::ostream& errors)
             out << facts.maskedPixels;
         out << '\n';
     }
-    for (const std::string& warning : inspectionWarnings(inspection))
-        out << "warning: " << warning << '\n';
+    // What misleads a reader first; what changes nothing after it, on request.
+    const std::vector<IcoWarning> warnings = inspectionWarnings(inspection);
+    for (const IcoWarning& warning : warnings)
+        if (!warning.harmless)
+            out << "warning: " << warning.text << '\n';
+    for (const IcoWarning& warning : warnings)
+        if (verbose && warning.harmless)
+            out << "note: " << warning.text << '\n';
     return ExitSuccess;
 }

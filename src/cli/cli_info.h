@@ -3,7 +3,9 @@
 #include <iosfwd>
 #include <string>
 
-// Lists the images of the icon file at `path` on `out`, one line each; a file
-// that cannot be read, is no icon or is damaged gets one line on `errors`.
+// Lists the images of the icon file at `path` on `out`, one line each, then
+// a warning for every disagreement that changes what a reader shows or
+// reads and, when `verbose`, a note for every harmless one. A file that
+// cannot be read, is no icon or is damaged gets one line on `errors`.
 // Returns an exit status.
-int runInfo(const std::string& path, std::ostream& out, std::ostream& errors);
+int runInfo(const std::string& path, bool verbose, std::ostream& out, std::ostream& errors);

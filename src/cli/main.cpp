@@ -6,6 +6,7 @@
 #include "formats/picture_files.h"
 
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr const char* usageText = R"(Usage:
   pixmint-cli create OUTPUT.ico [OPTIONS] PICTURE [[OPTIONS] PICTURE ...]
-  pixmint-cli info ICON.ico
+  pixmint-cli info [--verbose] ICON.ico
   pixmint-cli extract ICON.ico [FOLDER]
   pixmint-cli --help | --version
 
@@ -58,8 +59,14 @@ Examples:
 
 info lists every image of an icon file with its directory fields, the number
 of pixels its mask makes transparent, for PNG images their size, bit depth
-and colour type, and then a warning for every field that disagrees with its
-image.
+and colour type, and then a warning for every disagreement that changes what
+a reader shows or reads: edges other than the image's, a colour count that
+contradicts the colour table, fewer bytes than the image needs, images that
+overlap. An image larger than 256 x 256 pixels makes the icon damaged.
+  --verbose           also a note for every harmless disagreement: a bit or
+                      colour count left 0 (readers take it from the image),
+                      slack bytes after an image, a bit count other than the
+                      image's own, more than one colour plane
 
 extract writes every image of an icon file as an RGBA PNG file named
 ICON-INDEX-WIDTHxHEIGHT.png into FOLDER (default: the current folder).
@@ -68,12 +75,8 @@ Exit status: 0 done, 1 a picture, the icon or the output file failed (a
 picture that fails says why), 2 the command line was refused.
 )";
 
-} // namespace
-
-int main(int argc, char* argv[])
+int runCommand(const CliPlan& plan)
 {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const CliPlan plan = parseCliArguments(arguments);
     switch (plan.command) {
     case CliCommand::help:
         std::cout << usageText;
@@ -82,7 +85,7 @@ int main(int argc, char* argv[])
         std::cout << "pixmint-cli " << PIXMINT_VERSION << '\n';
         return ExitSuccess;
     case CliCommand::info:
-        return runInfo(plan.iconPath, std::cout, std::cerr);
+        return runInfo(plan.iconPath, plan.verbose, std::cout, std::cerr);
     case CliCommand::extract:
         return runExtract(plan.iconPath, plan.folderPath, std::cout, std::cerr);
     case CliCommand::create:
@@ -93,4 +96,31 @@ int main(int argc, char* argv[])
     }
     std::cerr << "pixmint-cli: " << plan.usageError << "\nRun 'pixmint-cli --help' for the usage.\n";
     return ExitUsage;
+}
+
+// What a command printed counts only once it has reached standard output: a
+// full disk or a failing device there is a failure, not a silent loss.
+int checkedOutput(int status)
+{
+    if (std::cout.flush())
+        return status;
+    std::cerr << "Standard output could not be written.\n";
+    return status == ExitSuccess ? ExitFailure : status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    int status = ExitFailure;
+    try {
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
+        status = runCommand(parseCliArguments(arguments));
+    } catch (const std::bad_alloc&) {
+        // A hostile file may ask for more than the machine has; that is a
+        // failed command like any other.
+        std::cerr << "Not enough memory to finish the command.\n";
+        status = ExitFailure;
+    }
+    return checkedOutput(status);
 }

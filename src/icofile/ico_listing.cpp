@@ -1,8 +1,8 @@
 #include "icofile/ico_listing.h"
 
 #include "formats/byte_reader.h"
-#include "formats/dib_pixels.h"
 #include "formats/ico_records.h"
+#include "formats/icon_bitmap.h"
 
 #include <algorithm>
 #include <array>
@@ -11,13 +11,11 @@
 #include <utility>
 
 // The directory's records are in formats/ico_records.h; each image is either
-// a PNG file or a bitmap header, colour table, XOR rows and AND rows.
+// a PNG file or a bitmap (formats/icon_bitmap.h).
 
 namespace {
 
 constexpr std::array<std::uint8_t, 8> pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// The directory stores edges in one byte, so no icon image is larger.
-constexpr std::int32_t largestEdge = 256;
 
 IcoInspection failure(IcoInspectError error, std::int32_t image = -1)
 {
@@ -27,58 +25,86 @@ IcoInspection failure(IcoInspectError error, std::int32_t image = -1)
     return inspection;
 }
 
-// The PNG header (IHDR) right after the signature: edges, bit depth and
-// colour type, big-endian. https://www.w3.org/TR/png/#11IHDR
-void readPngHeader(std::span<const std::uint8_t> image, IcoImageFacts& facts)
+// The bytes of a PNG up to the end of its IEND chunk, walking the chunks'
+// lengths; 0 when they go on past the end of `image`.
+// https://www.w3.org/TR/png/#5Chunk-layout
+std::uint64_t pngBytesTaken(std::span<const std::uint8_t> image)
 {
-    constexpr std::size_t ihdrData = 16;
-    if (image.size() < ihdrData + 10)
-        return;
-    auto bigEndian = [&](std::size_t at) {
-        return static_cast<std::int32_t>(std::min<std::uint32_t>(bigEndian32(image.data() + at), 0x7FFFFFFF));
-    };
-    facts.imageWidth = bigEndian(ihdrData);
-    facts.imageHeight = bigEndian(ihdrData + 4);
-    facts.imageBits = image[ihdrData + 8];
-    facts.pngColorType = image[ihdrData + 9];
+    constexpr std::uint32_t largestChunk = 0x7FFFFFFF;
+    constexpr std::array<std::uint8_t, 4> iend{'I', 'E', 'N', 'D'};
+    std::uint64_t at = pngSignature.size();
+    while (at + 8 <= image.size()) {
+        const std::uint32_t length = bigEndian32(image.data() + at);
+        if (length > largestChunk)
+            return 0;
+        const std::uint64_t end = at + 12 + length;
+        if (std::equal(iend.begin(), iend.end(), image.begin() + static_cast<std::ptrdiff_t>(at + 4)))
+            return end <= image.size() ? end : 0;
+        at = end;
+    }
+    return 0;
 }
 
-// Counts the set mask bits of a bitmap image, or reports what is wrong with it.
-IcoInspectError countMaskedPixels(std::span<const std::uint8_t> image, IcoImageFacts& facts)
+// The PNG header (IHDR), the first chunk after the signature: edges, bit
+// depth and colour type, big-endian. https://www.w3.org/TR/png/#11IHDR
+IcoInspectError readPngFacts(std::span<const std::uint8_t> image, IcoImageFacts& facts)
 {
-    ByteReader header(image);
-    const auto info = readRecord<BitmapInfoHeader>(header);
-    const std::uint32_t headerSize = info.size;
-    const std::int32_t width = info.width;
-    const std::int32_t doubledHeight = info.height; // XOR and AND rows together
-    const std::int32_t bitCount = info.bitCount;
-    const std::uint32_t colorsUsed = info.colorsUsed;
-    if (!header.ok() || headerSize < BitmapInfoHeaderBytes || width <= 0 || width > largestEdge || doubledHeight <= 0
-        || doubledHeight % 2 != 0 || doubledHeight / 2 > largestEdge || dibRowStride(width, bitCount) == 0
-        || (bitCount <= 8 && colorsUsed > (1u << bitCount)))
-        return IcoInspectError::badBitmapHeader;
+    constexpr std::size_t ihdrData = 16;
+    constexpr std::array<std::uint8_t, 4> ihdr{'I', 'H', 'D', 'R'};
+    if (image.size() < ihdrData + 13 || bigEndian32(image.data() + 8) != 13 ||
+        !std::equal(ihdr.begin(), ihdr.end(), image.begin() + 12))
+        return IcoInspectError::badPngHeader;
+    const std::uint32_t width = bigEndian32(image.data() + ihdrData);
+    const std::uint32_t height = bigEndian32(image.data() + ihdrData + 4);
+    if (width == 0 || height == 0)
+        return IcoInspectError::badPngHeader;
+    if (width > LargestIconEdge || height > LargestIconEdge)
+        return IcoInspectError::imageTooLarge;
+    facts.imageWidth = static_cast<std::int32_t>(width);
+    facts.imageHeight = static_cast<std::int32_t>(height);
+    facts.imageBits = image[ihdrData + 8];
+    facts.pngColorType = image[ihdrData + 9];
+    facts.bytesNeeded = pngBytesTaken(image);
+    return IcoInspectError::none;
+}
 
-    const std::int32_t height = doubledHeight / 2;
-    const std::uint64_t tableColors = bitCount > 8 ? 0 : colorsUsed != 0 ? colorsUsed : 1u << bitCount;
-    const std::uint64_t maskRow = dibRowStride(width, 1);
+IcoInspectError inspectError(IconBitmapFault fault)
+{
+    switch (fault) {
+    case IconBitmapFault::badHeader:
+        return IcoInspectError::badBitmapHeader;
+    case IconBitmapFault::tooLarge:
+        return IcoInspectError::imageTooLarge;
+    case IconBitmapFault::cutShort:
+        return IcoInspectError::imageCutShort;
+    case IconBitmapFault::none:
+        break;
+    }
+    return IcoInspectError::none;
+}
+
+// Reads a bitmap image's header and counts the set bits of its mask.
+IcoInspectError readBitmapFacts(std::span<const std::uint8_t> image, IcoImageFacts& facts)
+{
+    IconBitmapLayout layout;
+    if (const IconBitmapFault fault = readIconBitmapLayout(image, layout); fault != IconBitmapFault::none)
+        return inspectError(fault);
+    const std::int32_t width = layout.pixels.width;
+    const std::int32_t height = layout.pixels.height;
     facts.imageWidth = width;
     facts.imageHeight = height;
-    facts.imageBits = bitCount;
-    facts.bytesNeeded = headerSize + 4 * tableColors + (dibRowStride(width, bitCount) + maskRow) * static_cast<std::uint64_t>(height);
-    ByteReader rows(image);
-    rows.seek(headerSize);
-    rows.skip(4 * tableColors + dibRowStride(width, bitCount) * static_cast<std::uint64_t>(height));
-    const std::span<const std::uint8_t> mask = rows.take(maskRow * static_cast<std::uint64_t>(height));
-    if (!rows.ok())
-        return IcoInspectError::imageCutShort;
+    facts.imageBits = layout.pixels.bitCount;
+    facts.tableColors = static_cast<std::int32_t>(layout.tableColors);
+    facts.bytesNeeded = layout.bytesNeeded();
 
     // Only the first `width` bits of a row are pixels; the rest is padding.
+    const std::span<const std::uint8_t> mask = layout.maskRows(image);
     const std::size_t wholeBytes = static_cast<std::size_t>(width / 8);
     const auto lastByteBits = static_cast<std::uint8_t>(0xFF00u >> (width % 8));
     std::int64_t& masked = facts.maskedPixels;
     masked = 0;
     for (std::int32_t y = 0; y < height; ++y) {
-        const auto row = mask.subspan(static_cast<std::size_t>(maskRow) * static_cast<std::size_t>(y));
+        const auto row = mask.subspan(static_cast<std::size_t>(layout.maskStride) * static_cast<std::size_t>(y));
         for (std::size_t x = 0; x < wholeBytes; ++x)
             masked += std::popcount(row[x]);
         if (lastByteBits != 0)
@@ -102,41 +128,34 @@ IcoInspection inspectIcon(std::span<const std::uint8_t> bytes)
         return failure(IcoInspectError::directoryCutShort);
 
     IcoInspection inspection;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, IcoImageFacts> bitmapFacts;
+    // Many directory entries may name the same image; each is read once, so
+    // the work grows with the file, not with the entries.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, IcoImageFacts> imageFacts;
     for (std::int32_t index = 0; index < count; ++index) {
         const auto entry = readRecord<IconDirectoryEntry>(directory);
-        IcoImageFacts facts;
-        facts.width = entry.width == 0 ? largestEdge : entry.width;
-        facts.height = entry.height == 0 ? largestEdge : entry.height;
+        const std::uint32_t offset = entry.imageOffset;
+        const std::uint32_t byteCount = entry.bytesInRes;
+        const auto [known, isNew] = imageFacts.try_emplace({offset, byteCount});
+        IcoImageFacts& facts = known->second;
+        if (isNew) {
+            ByteReader whole(bytes);
+            whole.seek(offset);
+            const std::span<const std::uint8_t> image = whole.take(byteCount);
+            if (!whole.ok())
+                return failure(IcoInspectError::imageOutsideFile, index);
+            facts.storedAsPng = image.size() >= pngSignature.size() &&
+                                std::equal(pngSignature.begin(), pngSignature.end(), image.begin());
+            const IcoInspectError error = facts.storedAsPng ? readPngFacts(image, facts) : readBitmapFacts(image, facts);
+            if (error != IcoInspectError::none)
+                return failure(error, index);
+        }
+        facts.width = entry.width == 0 ? LargestIconEdge : entry.width;
+        facts.height = entry.height == 0 ? LargestIconEdge : entry.height;
         facts.colorCount = entry.colorCount;
         facts.planes = entry.planes;
         facts.bitsPerPixel = entry.bitCount;
-        facts.byteCount = entry.bytesInRes;
-        facts.offset = entry.imageOffset;
-
-        ByteReader whole(bytes);
-        whole.seek(facts.offset);
-        const std::span<const std::uint8_t> image = whole.take(facts.byteCount);
-        if (!whole.ok())
-            return failure(IcoInspectError::imageOutsideFile, index);
-        facts.storedAsPng = image.size() >= pngSignature.size() && std::equal(pngSignature.begin(), pngSignature.end(), image.begin());
-        if (facts.storedAsPng) {
-            readPngHeader(image, facts);
-        } else {
-            // Many directory entries may name the same image; each is read
-            // once, so the work grows with the file, not with the entries.
-            const auto [known, isNew] = bitmapFacts.try_emplace({facts.offset, facts.byteCount});
-            if (isNew) {
-                if (const IcoInspectError error = countMaskedPixels(image, known->second); error != IcoInspectError::none)
-                    return failure(error, index);
-            }
-            const IcoImageFacts& said = known->second;
-            facts.imageWidth = said.imageWidth;
-            facts.imageHeight = said.imageHeight;
-            facts.imageBits = said.imageBits;
-            facts.bytesNeeded = said.bytesNeeded;
-            facts.maskedPixels = said.maskedPixels;
-        }
+        facts.byteCount = byteCount;
+        facts.offset = offset;
         inspection.images.push_back(facts);
     }
     return inspection;
@@ -157,34 +176,55 @@ std::int32_t pngBitsPerPixel(const IcoImageFacts& facts)
 
 std::string edges(std::int32_t width, std::int32_t height) { return std::to_string(width) + " x " + std::to_string(height); }
 
-void warnAboutFields(std::size_t index, const IcoImageFacts& facts, std::vector<std::string>& warnings)
+// A colour count byte cannot say 256: a full 8-bit table is stated as 0.
+std::int32_t statedTableColors(const IcoImageFacts& facts) { return facts.tableColors < 256 ? facts.tableColors : 0; }
+
+void warnAboutFields(std::size_t index, const IcoImageFacts& facts, std::vector<IcoWarning>& warnings)
 {
     const std::string image = "image " + std::to_string(index) + ": ";
     const std::string kind = facts.storedAsPng ? "the PNG" : "the bitmap";
+    const auto warn = [&](const std::string& text) { warnings.push_back({image + text, false}); };
+    const auto note = [&](const std::string& text) { warnings.push_back({image + text, true}); };
+
     if (facts.width != facts.imageWidth || facts.height != facts.imageHeight)
-        warnings.push_back(image + "the directory says " + edges(facts.width, facts.height) + ", " + kind + " is " +
-                           edges(facts.imageWidth, facts.imageHeight));
-    const std::int32_t bits = facts.storedAsPng ? pngBitsPerPixel(facts) : facts.imageBits;
-    // A PNG's bit count is often left 0; only a different number misleads.
-    if (facts.bitsPerPixel != bits && !(facts.storedAsPng && facts.bitsPerPixel == 0))
-        warnings.push_back(image + "the directory says " + std::to_string(facts.bitsPerPixel) + " bits per pixel, " + kind +
-                           " has " + std::to_string(bits));
-    const std::int32_t colors = !facts.storedAsPng && bits < 8 ? 1 << bits : 0;
-    if (facts.colorCount != colors)
-        warnings.push_back(image + "the directory says " + std::to_string(facts.colorCount) + " colours, " +
-                           (colors == 0 ? std::string("should be 0 for this image") : "the bitmap has " + std::to_string(colors)));
+        warn("the directory says " + edges(facts.width, facts.height) + ", " + kind + " is " +
+             edges(facts.imageWidth, facts.imageHeight));
+    // Readers take the bit count from the image itself.
+    if (const std::int32_t bits = facts.storedAsPng ? pngBitsPerPixel(facts) : facts.imageBits; facts.bitsPerPixel != bits)
+        note("the directory says " + std::to_string(facts.bitsPerPixel) + " bits per pixel, " + kind + " has " +
+             std::to_string(bits));
+
+    const std::string colors = "the directory says " + std::to_string(facts.colorCount) + " colours, ";
+    if (facts.storedAsPng) {
+        if (facts.colorCount != 0)
+            note(colors + "should be 0 for a PNG image");
+    } else if (facts.tableColors == 0) {
+        if (facts.colorCount != 0)
+            warn(colors + "the bitmap has no colour table");
+    } else if (facts.colorCount != statedTableColors(facts)) {
+        // 0 leaves the count to the reader, which takes it from the table.
+        const std::string text = colors + "the bitmap's colour table has " + std::to_string(facts.tableColors);
+        if (facts.colorCount == 0)
+            note(text);
+        else
+            warn(text);
+    }
     if (facts.planes > 1)
-        warnings.push_back(image + "the directory says " + std::to_string(facts.planes) + " colour planes, icons have 1");
-    if (!facts.storedAsPng && facts.byteCount != facts.bytesNeeded)
-        warnings.push_back(image + "the directory declares " + std::to_string(facts.byteCount) + " bytes, the bitmap needs " +
-                           std::to_string(facts.bytesNeeded));
+        note("the directory says " + std::to_string(facts.planes) + " colour planes, icons have 1");
+
+    // A bitmap with fewer bytes than it needs is refused by inspectIcon.
+    if (facts.storedAsPng && facts.bytesNeeded == 0)
+        warn("the PNG goes on past the " + std::to_string(facts.byteCount) + " bytes the directory declares");
+    else if (facts.byteCount > facts.bytesNeeded)
+        note("the directory declares " + std::to_string(facts.byteCount) + " bytes, " + kind +
+             (facts.storedAsPng ? " takes " : " needs ") + std::to_string(facts.bytesNeeded));
 }
 
 } // namespace
 
-std::vector<std::string> inspectionWarnings(const IcoInspection& inspection)
+std::vector<IcoWarning> inspectionWarnings(const IcoInspection& inspection)
 {
-    std::vector<std::string> warnings;
+    std::vector<IcoWarning> warnings;
     for (std::size_t index = 0; index < inspection.images.size(); ++index)
         warnAboutFields(index, inspection.images[index], warnings);
 
@@ -202,8 +242,9 @@ std::vector<std::string> inspectionWarnings(const IcoInspection& inspection)
     for (const std::size_t index : byOffset) {
         const IcoImageFacts& facts = inspection.images[index];
         if (facts.offset < furthestEnd)
-            warnings.push_back("image " + std::to_string(index) + ": its data overlaps " +
-                               (reachesFurthest < 0 ? std::string("the directory") : "image " + std::to_string(reachesFurthest)));
+            warnings.push_back({"image " + std::to_string(index) + ": its data overlaps " +
+                                    (reachesFurthest < 0 ? std::string("the directory") : "image " + std::to_string(reachesFurthest)),
+                                false});
         if (const std::uint64_t end = std::uint64_t{facts.offset} + facts.byteCount; end > furthestEnd) {
             furthestEnd = end;
             reachesFurthest = static_cast<std::int64_t>(index);

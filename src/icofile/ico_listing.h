@@ -22,12 +22,14 @@ struct IcoImageFacts {
 
     // What the image itself says, from its bitmap header or its PNG header
     // (IHDR): edges, bits per pixel (for PNG, bits per sample), the PNG
-    // colour type, and for bitmaps the bytes its header, colour table, rows
-    // and mask need.
+    // colour type, the entries of a bitmap's colour table, and the bytes the
+    // image takes: for a bitmap its header, colour table, rows and mask, for
+    // a PNG its chunks up to IEND (0 when they go on past the declared bytes).
     std::int32_t imageWidth = 0;
     std::int32_t imageHeight = 0;
     std::int32_t imageBits = 0;
     std::int32_t pngColorType = 0;
+    std::int32_t tableColors = 0;
     std::uint64_t bytesNeeded = 0;
 };
 
@@ -38,6 +40,8 @@ enum class IcoInspectError {
     directoryCutShort,  // the file ends inside the directory
     imageOutsideFile,   // an image's offset and byte count reach past the end
     badBitmapHeader,    // an image is neither PNG nor a readable bitmap
+    badPngHeader,       // a PNG image without a readable IHDR
+    imageTooLarge,      // an image with an edge beyond 256, which no directory entry can state
     imageCutShort,      // the pixel rows and mask need more bytes than the image has
 };
 
@@ -47,10 +51,22 @@ struct IcoInspection {
     std::vector<IcoImageFacts> images;
 };
 
-// Reads the directory and every image's bitmap header and mask, never past
-// the end of `bytes`.
+// Reads the directory and every image's bitmap or PNG header and mask,
+// never past the end of `bytes`. A bitmap image it accepts, readIconBitmap
+// decodes: both read its header through formats/icon_bitmap.h.
 IcoInspection inspectIcon(std::span<const std::uint8_t> bytes);
 
-// Every directory field that disagrees with its image, and images whose data
-// overlap each other or the directory, one plain sentence each.
-std::vector<std::string> inspectionWarnings(const IcoInspection& inspection);
+// One disagreement between a directory field and its image, or between
+// images, as a plain sentence. A harmless one changes nothing a reader shows
+// or reads: a bit count other than the image's own (readers take it from
+// the image), a colour count left 0, slack bytes after an image, more than
+// one colour plane.
+struct IcoWarning {
+    std::string text;
+    bool harmless = false;
+    bool operator==(const IcoWarning&) const = default;
+};
+
+// Every field that disagrees with its image, and images whose data overlap
+// each other or the directory.
+std::vector<IcoWarning> inspectionWarnings(const IcoInspection& inspection);

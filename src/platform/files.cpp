@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/file_descriptor.h"
+#include "platform/process_umask.h"
 #include "platform/temporary_file.h"
 
 #include <cerrno>
@@ -21,12 +22,7 @@ struct OutputTarget {
     mode_t permissions = 0;
 };
 
-mode_t newFilePermissions()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
+mode_t newFilePermissions() { return 0666 & ~processUmask(); }
 
 std::optional<OutputTarget> outputTarget(const std::string& path)
 {
@@ -76,8 +72,9 @@ bool replaceFileAtomically(const std::string& path, std::span<const std::uint8_t
         return false;
     const std::size_t slash = target->file.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target->file.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target->file : target->file.substr(slash + 1);
     TemporaryFile temporary(folder, target->permissions);
-    return temporary.isOpen() && writeAll(temporary.fd(), bytes) && temporary.replace(target->file);
+    return temporary.isOpen() && writeAll(temporary.fd(), bytes) && temporary.replace(name);
 }
 
 bool fileExists(const std::string& path)

@@ -1,6 +1,7 @@
 #include "platform/temporary_file.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,25 +25,41 @@ constexpr std::array<int, 3> endingSignals = {SIGTERM, SIGINT, SIGHUP};
 
 // What the signal handler needs, kept where it can reach it without
 // allocating: the folder and the name of the temporary file while it has one.
+// The handler may run on any thread (the window has Qt's threads beside its
+// own), so the name is published with a release store and read after an
+// acquire load; lock-free atomics are safe to touch in a handler.
 struct PendingName {
-    volatile std::sig_atomic_t set = 0;
-    int folder = -1;
+    std::atomic<bool> published{false};
+    std::atomic<int> folder{-1};
     char name[nameCapacity] = {};
 };
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 PendingName pending;
+
+void publishPending(int folder)
+{
+    pending.folder.store(folder, std::memory_order_relaxed);
+    pending.published.store(true, std::memory_order_release);
+}
+
+void retractPending() { pending.published.store(false, std::memory_order_release); }
 std::array<struct sigaction, endingSignals.size()> previousActions{};
 std::array<bool, endingSignals.size()> handlerInstalled{};
 struct sigaction previousFileSizeAction {};
 
 void removePendingAndResignal(int signal)
 {
-    if (pending.set != 0)
-        ::unlinkat(pending.folder, pending.name, 0);
+    // The interrupted code may be about to read errno; a previous handler
+    // that lets the process go on would otherwise hand it ours.
+    const int interruptedErrno = errno;
+    if (pending.published.load(std::memory_order_acquire))
+        ::unlinkat(pending.folder.load(std::memory_order_relaxed), pending.name, 0);
     for (std::size_t i = 0; i < endingSignals.size(); ++i)
         if (endingSignals[i] == signal)
             ::sigaction(signal, &previousActions[i], nullptr);
     // Delivered once this handler returns, with the previous disposition.
     ::raise(signal);
+    errno = interruptedErrno;
 }
 
 void installSignalCleanup()
@@ -117,13 +134,11 @@ template <class MakeName>
 bool takeFreeName(int folder, MakeName makeName)
 {
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
-        pending.set = 0;
         randomName(pending.name);
-        pending.folder = folder;
-        pending.set = 1;
+        publishPending(folder);
         if (makeName(pending.name))
             return true;
-        pending.set = 0;
+        retractPending();
         if (errno != EEXIST)
             return false;
     }
@@ -166,25 +181,27 @@ TemporaryFile::~TemporaryFile()
 {
     if (!folder_.isOpen())
         return;
-    if (pending.set != 0)
+    if (pending.published.load(std::memory_order_relaxed))
         ::unlinkat(folder_.get(), pending.name, 0);
-    pending.set = 0;
+    retractPending();
     removeSignalCleanup();
 }
 
-bool TemporaryFile::replace(const std::string& target)
+bool TemporaryFile::replace(const std::string& name)
 {
     if (!isOpen() || ::fsync(file_.get()) != 0)
         return false;
     removeLeftoversOfEndedWriters(folder_.get());
-    if (!named_ && !takeFreeName(folder_.get(), [&](const char* name) { return linkUnnamed(file_.get(), folder_.get(), name); }))
+    if (!named_ && !takeFreeName(folder_.get(), [&](const char* hidden) { return linkUnnamed(file_.get(), folder_.get(), hidden); }))
         return false;
     // The name lives only from the link to the rename: closing comes after
     // (the data is already synced), so a kill -9 has as short a moment as
-    // possible to leave it behind.
-    if (::renameat(folder_.get(), pending.name, AT_FDCWD, target.c_str()) != 0)
+    // possible to leave it behind. Both names are taken in the folder that
+    // was opened: one moved away and replaced meanwhile cannot redirect the
+    // file.
+    if (::renameat(folder_.get(), pending.name, folder_.get(), name.c_str()) != 0)
         return false;
-    pending.set = 0;
+    retractPending();
     file_.close();
     // The new file is in place either way; some filesystems cannot sync a
     // folder, and that is no reason to report the write as failed.

@@ -29,10 +29,11 @@ public:
     bool isOpen() const { return file_.isOpen(); }
     int fd() const { return file_.get(); }
 
-    // Flushes the written bytes to the disk, names the file `target` (in the
-    // same folder), replacing what was there, and syncs the folder. False,
-    // with the target untouched, when any step before the rename fails.
-    bool replace(const std::string& target);
+    // Flushes the written bytes to the disk, gives the file the `name` (one
+    // path component) in the folder opened at construction, replacing what
+    // was there, and syncs the folder. False, with the target untouched, when
+    // any step before the rename fails.
+    bool replace(const std::string& name);
 
 private:
     FileDescriptor folder_;

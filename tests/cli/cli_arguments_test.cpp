@@ -94,6 +94,16 @@ TEST(ParseCliArguments, InfoHelpAndVersion)
     const CliPlan info = parseCliArguments({"info", "some.ico"});
     EXPECT_EQ(info.command, CliCommand::info);
     EXPECT_EQ(info.iconPath, "some.ico");
+    EXPECT_FALSE(info.verbose);
+    for (const Arguments& verbose : {Arguments{"info", "--verbose", "some.ico"}, Arguments{"info", "some.ico", "--verbose"}}) {
+        const CliPlan plan = parseCliArguments(verbose);
+        EXPECT_EQ(plan.command, CliCommand::info);
+        EXPECT_EQ(plan.iconPath, "some.ico");
+        EXPECT_TRUE(plan.verbose);
+    }
+    const CliPlan named = parseCliArguments({"info", "--", "--verbose"});
+    EXPECT_EQ(named.iconPath, "--verbose") << "after -- it is a file name";
+    EXPECT_FALSE(named.verbose);
     EXPECT_EQ(parseCliArguments({"--help"}).command, CliCommand::help);
     EXPECT_EQ(parseCliArguments({"create", "out.ico", "--bogus", "--help"}).command, CliCommand::help);
     EXPECT_EQ(parseCliArguments({"--version"}).command, CliCommand::version);
@@ -166,6 +176,8 @@ TEST(ParseCliArguments, RefusesBadCommandLines)
         {{"create", "out.ico", "a.png", "--depth"}, "--depth needs a value"},
         {{"info"}, "exactly one icon file"},
         {{"info", "a.ico", "b.ico"}, "exactly one icon file"},
+        {{"info", "--verbose"}, "exactly one icon file"},
+        {{"info", "--brief", "a.ico"}, "unknown option '--brief' for info"},
         {{"extract"}, "extract takes one icon file"},
         {{"extract", "a.ico", "dir", "more"}, "extract takes one icon file"},
         {{"extract", "a.ico", "--to", "dir"}, "extract takes one icon file"},

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <csetjmp>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <sys/stat.h>
 #include <string>
@@ -407,31 +410,129 @@ TEST_F(CliRunTest, PresetIconFromATransparentLogoAndItsExtractedImages)
     EXPECT_NEAR(static_cast<double>(classic.images[0].maskedPixels), 1024 - 503, 20);
 }
 
-// Pictures are kept at most 768 pixels on an edge, but an image taken out of
-// an icon comes out at its own size.
-TEST_F(CliRunTest, ExtractKeepsALargePngImageWhole)
+// Appends what libpng writes to the vector behind its io pointer.
+void appendToVector(png_structp png, png_bytep data, png_size_t length)
 {
-    writeRgbaPngFile(
-        folder.file("large.png"), 1000, 800,
-        [](std::int32_t x, std::int32_t y) { return makeColorRef(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 9); },
-        [](std::int32_t x, std::int32_t) { return static_cast<std::uint8_t>(x); });
-    const std::vector<std::uint8_t> png = readFileBytes(folder.file("large.png"));
-    // ICONDIR and one ICONDIRENTRY (0 stands for 256), then the PNG.
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+// A black 1-bit grey PNG of the given size: a few kilobytes that decode to
+// as many pixels as the pixel budget allows.
+std::vector<std::uint8_t> blackBilevelPng(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)))
+        std::abort();
+    png_set_write_fn(png, &file, appendToVector, nullptr);
+    png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row((width + 7) / 8, 0);
+    for (std::uint32_t y = 0; y < height; ++y)
+        png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return file;
+}
+
+// An icon of one PNG image, its directory entry saying 256 x 256 at 32 bits.
+std::vector<std::uint8_t> iconOfOnePng(const std::vector<std::uint8_t>& png)
+{
     std::vector<std::uint8_t> icon = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 32, 0};
     for (const std::uint32_t field : {static_cast<std::uint32_t>(png.size()), std::uint32_t{22}})
         for (int shift = 0; shift < 32; shift += 8)
             icon.push_back(static_cast<std::uint8_t>(field >> shift));
     icon.insert(icon.end(), png.begin(), png.end());
-    writeFileBytes(folder.file("large.ico"), icon);
+    return icon;
+}
 
-    const CliRun extract = runCli(folder.path(), {"extract", "large.ico", "."});
-    ASSERT_EQ(extract.status, 0) << extract.errors;
-    EXPECT_NE(extract.out.find("large-0-1000x800.png"), std::string::npos) << extract.out;
-    std::int32_t width = 0;
-    const std::vector<std::uint8_t> extracted = decodeRgba(readFileBytes(folder.file("large-0-1000x800.png")), width);
-    std::int32_t storedWidth = 0;
-    EXPECT_EQ(width, 1000);
-    EXPECT_EQ(extracted, decodeRgba(png, storedWidth));
+// No directory entry can state an edge above 256. A PNG image that claims
+// 16384 x 8192 would take a gigabyte to extract; it is refused from its
+// header, and a memory limit far below that changes nothing.
+TEST_F(CliRunTest, ImagesLargerThanAnIconAllowsAreRefusedFromTheirHeader)
+{
+    writeFileBytes(folder.file("huge.ico"), iconOfOnePng(blackBilevelPng(16384, 8192)));
+    const CliRun info = runCli(folder.path(), {"info", "huge.ico"});
+    EXPECT_EQ(info.status, 1);
+    EXPECT_EQ(info.errors, "huge.ico is damaged: image 0 is larger than the 256 x 256 pixels an icon image may have.\n");
+
+    CliRunSetting setting;
+    if (MemoryLimitsApply)
+        setting.memoryKiB = 600 << 10;
+    const auto filesBefore = std::distance(std::filesystem::directory_iterator(folder.path()), {});
+    const CliRun extract = runCli(folder.path(), {"extract", "huge.ico", "."}, setting);
+    EXPECT_EQ(extract.status, 1) << "-1: ended by a signal";
+    EXPECT_EQ(extract.errors, "huge.ico is not a readable icon file; run 'pixmint-cli info' on it for the reason.\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), filesBefore) << "no picture written";
+}
+
+// Whatever allocation a memory limit makes fail, the command ends with a
+// message and status 1, never by std::terminate. The limits start where the
+// program can just start at all, and rise in small steps past every
+// allocation of the three commands.
+TEST_F(CliRunTest, AnyMemoryLimitEndsInAnExitStatus)
+{
+    if (!MemoryLimitsApply)
+        GTEST_SKIP() << "address-space limits do not work under the sanitizer";
+    ASSERT_EQ(runCli(folder.path(), {"create", "app.ico", "--preset", "windows", "logo.png"}).status, 0);
+    std::uint64_t startsFrom = 4096;
+    while (runCli(folder.path(), {"--version"}, {"", startsFrom}).status != 0) {
+        startsFrom += 256;
+        ASSERT_LT(startsFrom, std::uint64_t{256} << 10) << "pixmint-cli --version fails under any limit";
+    }
+    const std::vector<std::vector<std::string>> commands = {
+        {"create", "out.ico", "--preset", "windows", "logo.png"}, {"info", "app.ico"}, {"extract", "app.ico", "."}};
+    for (std::uint64_t limit = startsFrom; limit < startsFrom + (6 << 10); limit += 64) {
+        for (const std::vector<std::string>& command : commands) {
+            const CliRun run = runCli(folder.path(), command, {"", limit});
+            if (run.status == 0)
+                continue;
+            ASSERT_EQ(run.status, 1) << command[0] << " under " << limit << " KiB: " << run.errors;
+            ASSERT_FALSE(run.errors.empty()) << command[0] << " under " << limit << " KiB failed without a word";
+        }
+    }
+}
+
+// Output lost on a full disk is a failure like any other: standard output
+// and every picture extract writes are checked.
+TEST_F(CliRunTest, OutputThatCannotBeWrittenIsAFailure)
+{
+    ASSERT_EQ(runCli(folder.path(), {"create", "out.ico", "--size", "32", "logo.png"}).status, 0);
+    std::filesystem::create_directory(folder.file("parts"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string standardOutput;
+        unsigned long fileSizeLimit;
+        std::string errors;
+    };
+    const std::string outputLost = "Standard output could not be written.\n";
+    const std::vector<Case> cases = {
+        {"info onto a full device", {"info", "out.ico"}, "/dev/full", 0, outputLost},
+        {"info --verbose onto a full device", {"info", "--verbose", "out.ico"}, "/dev/full", 0, outputLost},
+        {"extract onto a full device", {"extract", "out.ico", "parts"}, "/dev/full", 0, outputLost},
+        {"help onto a full device", {"--help"}, "/dev/full", 0, outputLost},
+        {"version onto a full device", {"--version"}, "/dev/full", 0, outputLost},
+        {"extract into a missing folder", {"extract", "out.ico", "missing"}, "", 0,
+         "Picture could not be written: missing/out-0-32x32.png\n"},
+        {"extract onto a full disk", {"extract", "out.ico", "."}, "", 100, "Picture could not be written: ./out-0-32x32.png\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun run;
+        {
+            std::optional<FileSizeLimit> fullDisk;
+            if (c.fileSizeLimit != 0)
+                fullDisk.emplace(c.fileSizeLimit);
+            run = runCli(folder.path(), c.arguments, {c.standardOutput, 0});
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors, c.errors);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file("out-0-32x32.png"))) << "the failed picture left nothing behind";
 }
 
 TEST_F(CliRunTest, HelpAndVersion)

@@ -62,15 +62,17 @@ void writeRgbaPngFile(const std::string& path, std::int32_t width, std::int32_t 
         std::abort();
 }
 
-CliRun runCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments)
+CliRun runCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments, const CliRunSetting& setting)
 {
     // The streams go to files beside the test's own; a pipe could fill up
     // and stall the child.
     TempFolder streams;
-    const std::string outPath = streams.file("stdout");
+    const std::string outPath = setting.standardOutput.empty() ? streams.file("stdout") : setting.standardOutput;
     const std::string errorsPath = streams.file("stderr");
 
     std::vector<std::string> line = {PIXMINT_CLI_PATH};
+    if (setting.memoryKiB != 0)
+        line = {"/bin/sh", "-c", "ulimit -v " + std::to_string(setting.memoryKiB) + " && exec \"$0\" \"$@\"", PIXMINT_CLI_PATH};
     line.insert(line.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : line)
@@ -95,7 +97,7 @@ CliRun runCli(const std::filesystem::path& folder, const std::vector<std::string
         const std::vector<std::uint8_t> bytes = readFileBytes(path);
         return std::string(bytes.begin(), bytes.end());
     };
-    run.out = text(outPath);
+    run.out = setting.standardOutput.empty() ? text(outPath) : std::string();
     run.errors = text(errorsPath);
     return run;
 }

@@ -23,6 +23,21 @@ struct CliRun {
     std::string errors;
 };
 
+// How a run differs from an ordinary one.
+struct CliRunSetting {
+    std::string standardOutput; // a file to write standard output to, e.g. /dev/full; empty: collected
+    std::uint64_t memoryKiB = 0; // a limit on the address space (ulimit -v); 0: none
+};
+
 // Runs the built pixmint-cli in `folder` with `arguments` and collects its
-// exit status and both output streams.
-CliRun runCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
+// exit status (-1 when a signal ended it) and both output streams.
+CliRun runCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+              const CliRunSetting& setting = {});
+
+// The address-space limit has no meaning for a sanitizer's build, whose
+// shadow memory alone takes terabytes of it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool MemoryLimitsApply = false;
+#else
+inline constexpr bool MemoryLimitsApply = true;
+#endif

@@ -1,14 +1,14 @@
 #include "icofile/ico_encoder.h"
 #include "icofile/ico_listing.h"
+#include "formats/picture_files.h"
 #include "imaging/picture_pixels.h"
+#include "support/byte_fields.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -18,16 +18,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void putWord(Bytes& bytes, std::size_t at, std::uint32_t value)
+void putBigLong(Bytes& bytes, std::size_t at, std::uint32_t value)
 {
-    bytes[at] = static_cast<std::uint8_t>(value);
-    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void putLong(Bytes& bytes, std::size_t at, std::uint32_t value)
-{
-    putWord(bytes, at, value & 0xFFFF);
-    putWord(bytes, at + 2, value >> 16);
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
 // A bitmap icon image whose mask marks the given pixels; the padding bits at
@@ -78,7 +72,30 @@ Bytes iconFile(const std::vector<std::pair<DirectoryFields, Bytes>>& images)
     return file;
 }
 
-const Bytes pngImage = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+void putBigEndian(Bytes& bytes, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// The signature, an IHDR and an IEND: all the listing reads of a PNG
+// (it checks no checksums and decodes no pixels).
+Bytes pngHeaderOnly(std::uint32_t width, std::uint32_t height)
+{
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    putBigEndian(png, 13);
+    png.insert(png.end(), {'I', 'H', 'D', 'R'});
+    putBigEndian(png, width);
+    putBigEndian(png, height);
+    png.insert(png.end(), {8, 6, 0, 0, 0});
+    putBigEndian(png, 0);
+    putBigEndian(png, 0);
+    png.insert(png.end(), {'I', 'E', 'N', 'D'});
+    putBigEndian(png, 0);
+    return png;
+}
+
+const Bytes pngImage = pngHeaderOnly(256, 256);
 
 Bytes threeImageIcon()
 {
@@ -189,11 +206,20 @@ TEST(InspectIcon, NamesWhatIsWrong)
         {"unknown bits per pixel", [](Bytes& f) { putWord(f, 54 + 14, 3); }, IcoInspectError::badBitmapHeader, 0},
         {"zero width", [](Bytes& f) { putLong(f, 54 + 4, 0); }, IcoInspectError::badBitmapHeader, 0},
         {"negative width", [](Bytes& f) { putLong(f, 54 + 4, 0xFFFFFFF0); }, IcoInspectError::badBitmapHeader, 0},
-        {"huge height", [](Bytes& f) { putLong(f, 54 + 8, 0x7FFFFFFE); }, IcoInspectError::badBitmapHeader, 0},
+        {"huge height", [](Bytes& f) { putLong(f, 54 + 8, 0x7FFFFFFE); }, IcoInspectError::imageTooLarge, 0},
+        {"width of 257", [](Bytes& f) { putLong(f, 54 + 4, 257); }, IcoInspectError::imageTooLarge, 0},
+        {"run-length compressed", [](Bytes& f) { putLong(f, 54 + 872 + 16, 1); }, IcoInspectError::badBitmapHeader, 1},
+        {"bit fields at 24 bits", [](Bytes& f) { putLong(f, 54 + 16, 3); }, IcoInspectError::badBitmapHeader, 0},
         {"header size beyond the image", [](Bytes& f) { putLong(f, 54, 0x10000); }, IcoInspectError::imageCutShort, 0},
         {"more colours used than the depth has", [](Bytes& f) { putLong(f, 54 + 872 + 32, 3); }, IcoInspectError::badBitmapHeader, 1},
         {"image too short for its mask", [](Bytes& f) { putLong(f, 6 + 8, 871); }, IcoInspectError::imageCutShort, 0},
         {"bitmap grows to 32 bits in place", [](Bytes& f) { putWord(f, 54 + 14, 32); }, IcoInspectError::imageCutShort, 0},
+        // The PNG starts at 54 + 872 + 240; its IHDR fields at 16 and 20.
+        {"PNG claiming 16384 x 8192", [](Bytes& f) { putBigLong(f, 1166 + 16, 16384); putBigLong(f, 1166 + 20, 8192); },
+         IcoInspectError::imageTooLarge, 2},
+        {"PNG 257 pixels high", [](Bytes& f) { putBigLong(f, 1166 + 20, 257); }, IcoInspectError::imageTooLarge, 2},
+        {"PNG of width 0", [](Bytes& f) { putBigLong(f, 1166 + 16, 0); }, IcoInspectError::badPngHeader, 2},
+        {"PNG whose first chunk is no IHDR", [](Bytes& f) { f[1166 + 12] = 'X'; }, IcoInspectError::badPngHeader, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,38 +283,97 @@ TEST(InspectIcon, ListsPngImagesAndWarnsAboutNothingInAGoodIcon)
     EXPECT_EQ(png.imageHeight, 256);
     EXPECT_EQ(png.imageBits, 8);
     EXPECT_EQ(png.pngColorType, 6);
-    EXPECT_EQ(inspectionWarnings(inspection), std::vector<std::string>{});
+    EXPECT_EQ(inspectionWarnings(inspection), std::vector<IcoWarning>{});
 }
 
-TEST(InspectIcon, WarnsAboutEveryFieldThatDisagreesWithItsImage)
+} // namespace
+
+namespace {
+
+// A 2 x 2 bitmap image whose pixels all hold `pixel` (its low bytes first),
+// with a header of `headerSize` bytes; `masks` go where the header says:
+// inside a longer header, or after a 40-byte one with bit fields.
+struct BitmapSpec {
+    const char* name;
+    std::uint32_t headerSize;
+    std::uint16_t bitsPerPixel;
+    std::uint32_t compression;
+    std::uint32_t colorsUsed;
+    std::vector<std::uint32_t> masks;
+    std::uint32_t pixel;
+    bool readable;
+};
+
+Bytes bitmapFromSpec(const BitmapSpec& spec)
 {
-    const Bytes good = modernIcon();
-    const std::size_t first = 6;       // directory entry of the 16 x 16 bitmap
-    const std::size_t second = 6 + 16; // and of the PNG
-    struct Case {
-        const char* name;
-        std::function<void(Bytes&)> damage;
-        const char* warning;
+    Bytes image(spec.headerSize, 0);
+    putLong(image, 0, spec.headerSize);
+    putLong(image, 4, 2);
+    putLong(image, 8, 4);
+    putWord(image, 12, 1);
+    putWord(image, 14, spec.bitsPerPixel);
+    putLong(image, 16, spec.compression);
+    putLong(image, 32, spec.colorsUsed);
+    if (spec.headerSize == 40)
+        image.resize(40 + 4 * spec.masks.size());
+    for (std::size_t i = 0; i < spec.masks.size() && 40 + 4 * i + 4 <= image.size(); ++i)
+        putLong(image, 40 + 4 * i, spec.masks[i]);
+    if (spec.bitsPerPixel <= 8) {
+        const std::uint32_t entries = spec.colorsUsed != 0 ? spec.colorsUsed : 1u << spec.bitsPerPixel;
+        for (std::uint32_t i = 0; i < entries; ++i)
+            image.insert(image.end(), {0, 0, 0xFF, 0}); // red, as B, G, R, unused
+    }
+    const std::size_t stride = (2 * std::size_t{spec.bitsPerPixel} + 31) / 32 * 4;
+    for (int row = 0; row < 2; ++row) {
+        Bytes rowBytes(stride, 0);
+        for (std::size_t x = 0; x < 2 && spec.bitsPerPixel >= 8; ++x)
+            for (std::size_t b = 0; b < spec.bitsPerPixel / 8u; ++b)
+                rowBytes[x * spec.bitsPerPixel / 8 + b] = static_cast<std::uint8_t>(spec.pixel >> (8 * b));
+        image.insert(image.end(), rowBytes.begin(), rowBytes.end());
+    }
+    image.insert(image.end(), 8, 0); // two AND rows: every pixel opaque
+    return image;
+}
+
+// Whatever the listing accepts, the decoder behind extract can decode, and
+// the other way round: both read the bitmap header by the same rules.
+TEST(InspectIcon, AcceptsExactlyTheBitmapsTheDecoderReads)
+{
+    const std::vector<BitmapSpec> specs = {
+        {"24 bits", 40, 24, 0, 0, {}, 0xFF0000, true},
+        {"32 bits, B G R A", 40, 32, 0, 0, {}, 0xFFFF0000, true},
+        {"32 bits with bit fields after the header", 40, 32, 3, 0, {0x0000FF00, 0x00FF0000, 0xFF000000}, 0x0000FF00, true},
+        {"16 bits 5-6-5 with bit fields", 40, 16, 3, 0, {0xF800, 0x07E0, 0x001F}, 0xF800, true},
+        {"32 bits, masks and alpha inside a V5 header", 124, 32, 3, 0, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+         0xFFFF0000, true},
+        {"4 bits with 3 colours used", 40, 4, 0, 3, {}, 0, true},
+        {"8 bits, full table", 40, 8, 0, 0, {}, 0, true},
+        {"bit fields at 24 bits", 40, 24, 3, 0, {0xFF0000, 0xFF00, 0xFF}, 0xFF0000, false},
+        {"bit fields with a gap in the red mask", 40, 32, 3, 0, {0x00F0F000, 0x00000F00, 0x000000FF}, 0, false},
+        {"bit fields after a 44-byte header", 44, 32, 3, 0, {0x00FF0000, 0x0000FF00, 0x000000FF}, 0, false},
+        {"bit fields cut off by the end of the image", 40, 32, 3, 0, {0x00FF0000}, 0, false},
+        {"run-length 8 bits", 40, 8, 1, 0, {}, 0, false},
+        {"run-length 4 bits", 40, 4, 2, 0, {}, 0, false},
+        {"JPEG inside", 40, 24, 4, 0, {}, 0, false},
+        {"PNG inside", 40, 32, 5, 0, {}, 0, false},
+        {"more colours used than 4 bits have", 40, 4, 0, 17, {}, 0, false},
     };
-    const std::vector<Case> cases = {
-        {"width", [&](Bytes& f) { f[first] = 32; }, "image 0: the directory says 32 x 16, the bitmap is 16 x 16"},
-        {"PNG height", [&](Bytes& f) { f[second + 1] = 128; }, "image 1: the directory says 256 x 128, the PNG is 256 x 256"},
-        {"colour count", [&](Bytes& f) { f[first + 2] = 16; }, "image 0: the directory says 16 colours, should be 0 for this image"},
-        {"planes", [&](Bytes& f) { putWord(f, first + 4, 3); }, "image 0: the directory says 3 colour planes, icons have 1"},
-        {"bit count", [&](Bytes& f) { putWord(f, first + 6, 24); }, "image 0: the directory says 24 bits per pixel, the bitmap has 32"},
-        {"PNG bit count", [&](Bytes& f) { putWord(f, second + 6, 8); }, "image 1: the directory says 8 bits per pixel, the PNG has 32"},
-        {"byte count", [&](Bytes& f) { putLong(f, first + 8, 1200); }, "image 0: the directory declares 1200 bytes, the bitmap needs 1128"},
-        {"overlap", [&](Bytes& f) { putLong(f, first + 8, 1128 + 10); }, "image 1: its data overlaps image 0"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Bytes file = good;
-        c.damage(file);
+    for (const BitmapSpec& spec : specs) {
+        SCOPED_TRACE(spec.name);
+        Bytes image = bitmapFromSpec(spec);
+        if (!spec.masks.empty() && spec.masks.size() < 3)
+            image.resize(40 + 4 * spec.masks.size()); // the masks are the last bytes there are
+        const Bytes file = iconFile({{{2, 0, spec.bitsPerPixel}, image}});
         const IcoInspection inspection = inspectIcon(file);
-        ASSERT_EQ(inspection.error, IcoInspectError::none);
-        const std::vector<std::string> warnings = inspectionWarnings(inspection);
-        EXPECT_NE(std::find(warnings.begin(), warnings.end(), c.warning), warnings.end())
-            << (warnings.empty() ? std::string("no warnings") : warnings.front());
+        const PictureHandle decoded = readIconBitmap(image);
+        EXPECT_EQ(inspection.error == IcoInspectError::none, spec.readable) << "listing";
+        EXPECT_EQ(decoded != NoPicture, spec.readable) << "decoder";
+        if (spec.readable && decoded != NoPicture) {
+            EXPECT_EQ(readPixel(decoded, 1, 1), makeColorRef(255, 0, 0));
+            EXPECT_EQ(readAlpha(decoded, 1, 1), 255);
+            EXPECT_EQ(inspection.images[0].bytesNeeded, image.size());
+        }
+        freePicture(decoded);
     }
 }
 

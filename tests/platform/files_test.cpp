@@ -271,10 +271,62 @@ TEST(TemporaryFile, NamedFileReplacesTheTargetOrIsRemoved)
     {
         TemporaryFile completed(folder.path().string(), 0644, TemporaryKind::named);
         ASSERT_EQ(::write(completed.fd(), newContent.data(), newContent.size()), static_cast<ssize_t>(newContent.size()));
-        EXPECT_TRUE(completed.replace(target));
+        EXPECT_TRUE(completed.replace("out.ico"));
     }
     EXPECT_EQ(readFileBytes(target), newContent);
     EXPECT_EQ(filesIn(folder.path()), 1u);
+}
+
+// The folder is looked up once, when the file is begun: a folder moved away
+// and replaced by another of the same name meanwhile cannot redirect the
+// finished file.
+TEST(TemporaryFile, FinishedFileLandsInTheFolderOpenedAtTheStart)
+{
+    for (const TemporaryKind kind : {TemporaryKind::unnamedWherePossible, TemporaryKind::named}) {
+        SCOPED_TRACE(kind == TemporaryKind::named ? "named" : "unnamed");
+        TempFolder root;
+        const std::filesystem::path opened = root.path() / "icons";
+        std::filesystem::create_directory(opened);
+        TemporaryFile temporary(opened.string(), 0644, kind);
+        ASSERT_TRUE(temporary.isOpen());
+        ASSERT_EQ(::write(temporary.fd(), newContent.data(), newContent.size()), static_cast<ssize_t>(newContent.size()));
+
+        std::filesystem::rename(opened, root.path() / "moved");
+        std::filesystem::create_directory(opened);
+        ASSERT_TRUE(temporary.replace("out.ico"));
+        EXPECT_EQ(readFileBytes((root.path() / "moved" / "out.ico").string()), newContent);
+        EXPECT_EQ(filesIn(root.path() / "moved"), 1u);
+        EXPECT_EQ(filesIn(opened), 0u);
+    }
+}
+
+int terminationsSeen = 0;
+
+// The cleanup handler runs between two statements of whatever code the
+// signal interrupts; when the process goes on afterwards (here a handler of
+// the program's own was in place before), that code must find errno as it
+// left it.
+TEST(TemporaryFile, SignalCleanupKeepsTheInterruptedErrno)
+{
+    TempFolder folder;
+    struct sigaction counting {};
+    counting.sa_handler = [](int) { ++terminationsSeen; };
+    sigemptyset(&counting.sa_mask);
+    struct sigaction original {};
+    ASSERT_EQ(::sigaction(SIGTERM, &counting, &original), 0);
+    {
+        TemporaryFile temporary(folder.path().string(), 0644, TemporaryKind::named);
+        ASSERT_TRUE(temporary.isOpen());
+        // With the hidden file gone already, the cleanup's unlink fails and
+        // sets an errno of its own.
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            std::filesystem::remove(entry.path());
+        errno = EDOM;
+        ::raise(SIGTERM);
+        EXPECT_EQ(errno, EDOM);
+        EXPECT_EQ(terminationsSeen, 1) << "the handler that was in place still gets the signal";
+    }
+    ::sigaction(SIGTERM, &original, nullptr);
 }
 
 } // namespace
