@@ -2,6 +2,7 @@
 
 #include "cli/exit_status.h"
 #include "icofile/color_count.h"
+#include "icofile/color_reduction.h"
 #include "model/icon_entry.h"
 #include "model/picture_scaling.h"
 #include "icofile/ico_encoder.h"
@@ -67,12 +68,56 @@ void blackenTransparentPixels(PictureHandle scaled)
                 setPixel(scaled, x, y, 0);
 }
 
-// Appends one entry per size for the picture at `source`, and its scaled
-// picture, whose pixels the entry views; false when a scaled copy cannot be
-// made.
-bool appendEntries(PictureHandle source, const PictureRequest& request, std::vector<IconImage>& icon,
-                   std::vector<PictureHandle>& scaledPictures, std::ostream& errors)
+// What the encoder reads: the scaled pictures and the reduced pixels that
+// the icon images view. A vector of reduced pixels may grow: moving one keeps
+// its buffers where they are.
+struct ImagePixels {
+    std::vector<PictureHandle> scaledPictures;
+    std::vector<ReducedPixels> reduced;
+};
+
+std::string describeFailure(QuantizerStatus status)
 {
+    return status == QuantizerStatus::outOfMemory ? "out of memory" : "the colour quantiser failed";
+}
+
+// The image at its own depth when its colours fit or can be reduced to fit;
+// otherwise (--no-reduce) at the depth the colours need, with a notice.
+// False when a reduction fails.
+bool fitColors(IconImage& image, const PictureRequest& request, std::vector<ReducedPixels>& reducedPixels,
+               std::ostream& errors)
+{
+    const std::int32_t requiredDepth = requiredDepthOf(image.pixels);
+    if (requiredDepth <= image.depth)
+        return true;
+    const std::string name = std::to_string(image.size) + "x" + std::to_string(image.size) + " image of " + request.path;
+    if (!request.reduceColors) {
+        image.depth = raisedDepth(image.depth, requiredDepth);
+        errors << "Depth raised from " << request.depth << " to " << image.depth << " bits: the " << name
+               << " has too many colours.\n";
+        return true;
+    }
+    ReducedPixels reduced = reduceColors(image, QuantizerSettings{.dither = request.dither});
+    if (reduced.status != QuantizerStatus::done) {
+        errors << "Colours could not be reduced for the " << name << ": " << describeFailure(reduced.status) << '\n';
+        return false;
+    }
+    // Without a notice when the pixels left unmasked fitted as they were.
+    if (reduced.colorsAfter < reduced.colorsBefore)
+        errors << reduced.colorsBefore << " colours reduced to " << reduced.colorsAfter << " for the " << image.depth
+               << "-bit " << name << ".\n";
+    reducedPixels.push_back(std::move(reduced));
+    image = withReducedPixels(image, reducedPixels.back());
+    return true;
+}
+
+// Appends one entry per size for the picture at `source`, and the pixels the
+// entries view; false when a scaled copy cannot be made or its colours cannot
+// be reduced.
+bool appendEntries(PictureHandle source, const PictureRequest& request, std::vector<IconImage>& icon,
+                   ImagePixels& pixelsKept, std::ostream& errors)
+{
+    std::vector<PictureHandle>& scaledPictures = pixelsKept.scaledPictures;
     std::vector<std::int32_t> sizes = request.sizes;
     if (sizes.empty())
         sizes.push_back(sizeForPicture(pictureWidth(source), pictureHeight(source)));
@@ -87,15 +132,13 @@ bool appendEntries(PictureHandle source, const PictureRequest& request, std::vec
         }
         if (request.maskFromAlpha && request.depth != 32)
             blackenTransparentPixels(scaled);
-        const PixelView pixels = picturePixels(scaled, size);
-        const std::int32_t depth = raisedDepth(request.depth, requiredDepthOf(pixels));
-        if (depth != request.depth)
-            errors << "Depth raised from " << request.depth << " to " << depth << " bits: the " << size << "x" << size
-                   << " image of " << request.path << " has too many colours.\n";
         // The writer reads only the scaled picture; the source is freed once
         // all its sizes are made, so big pictures do not pile up.
-        icon.push_back(IconImage{size, depth, pixels, request.transparencyOn, request.transparentColor,
-                                 request.tolerance, storageFor(request, size), request.maskFromAlpha});
+        IconImage image{size, request.depth, picturePixels(scaled, size), request.transparencyOn, request.transparentColor,
+                        request.tolerance, storageFor(request, size), request.maskFromAlpha};
+        if (!fitColors(image, request, pixelsKept.reduced, errors))
+            return false;
+        icon.push_back(image);
     }
     return true;
 }
@@ -105,7 +148,8 @@ bool appendEntries(PictureHandle source, const PictureRequest& request, std::vec
 int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pictures, std::ostream& errors)
 {
     std::vector<IconImage> icon;
-    std::vector<PictureHandle> scaledPictures;
+    ImagePixels pixelsKept;
+    const std::vector<PictureHandle>& scaledPictures = pixelsKept.scaledPictures;
     for (const PictureRequest& request : pictures) {
         const PictureLoad load = loadPictureFileWithStatus(
             request.path, usesAlpha(request) ? AlphaUse::kept : AlphaUse::dropped, ReducerThread::helper);
@@ -115,7 +159,7 @@ int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pi
             freeScaledPictures(scaledPictures);
             return ExitFailure;
         }
-        const bool made = appendEntries(source, request, icon, scaledPictures, errors);
+        const bool made = appendEntries(source, request, icon, pixelsKept, errors);
         freePicture(source);
         if (!made) {
             freeScaledPictures(scaledPictures);

@@ -2,6 +2,8 @@
 
 #include "imaging/color_slot_lookup.h"
 
+#include <algorithm>
+
 DistinctColors collectDistinctColors(const PixelView& pixels, std::int32_t capacity)
 {
     DistinctColors found{std::vector<ColorRef>(static_cast<std::size_t>(capacity), 0), 0};
@@ -23,4 +25,14 @@ DistinctColors collectDistinctColors(const PixelView& pixels, std::int32_t capac
         }
     }
     return found;
+}
+
+std::int32_t countDistinctColors(const PixelView& pixels)
+{
+    std::vector<ColorRef> colors;
+    colors.reserve(pixels.rgb.size() / 3);
+    for (std::size_t byte = 0; byte + 2 < pixels.rgb.size(); byte += 3)
+        colors.push_back(makeColorRef(pixels.rgb[byte], pixels.rgb[byte + 1], pixels.rgb[byte + 2]));
+    std::sort(colors.begin(), colors.end());
+    return static_cast<std::int32_t>(std::unique(colors.begin(), colors.end()) - colors.begin());
 }

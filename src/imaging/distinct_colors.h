@@ -22,3 +22,6 @@ struct DistinctColors {
 
 // `capacity` is at most 256.
 DistinctColors collectDistinctColors(const PixelView& pixels, std::int32_t capacity);
+
+// How many distinct colours the pixels hold, however many that is.
+std::int32_t countDistinctColors(const PixelView& pixels);
