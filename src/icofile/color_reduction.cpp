@@ -4,6 +4,7 @@
 #include "imaging/distinct_colors.h"
 
 #include <algorithm>
+#include <utility>
 
 ReducedPixels reduceColors(const IconImage& image, const QuantizerSettings& settings)
 {
@@ -18,24 +19,32 @@ ReducedPixels reduceColors(const IconImage& image, const QuantizerSettings& sett
         if (masked[pixel] != 0)
             std::fill_n(reduced.rgb.begin() + static_cast<std::ptrdiff_t>(pixel * 3), 3, 0);
     }
-    const PixelView written{reduced.rgb, {}, image.size};
-    reduced.colorsBefore = countDistinctColors(written);
-    const std::int32_t tableColors = 1 << image.depth;
-    if (reduced.colorsBefore > tableColors) {
-        const QuantizedColors quantized = quantizeColors(image.pixels, masked, tableColors, settings);
-        if (quantized.status != QuantizerStatus::done) {
-            reduced.status = quantized.status;
-            return reduced;
-        }
-        for (std::size_t pixel = 0; pixel < masked.size(); ++pixel) {
-            const ColorRef color = quantized.palette[quantized.indices[pixel]];
-            reduced.rgb[pixel * 3] = redOf(color);
-            reduced.rgb[pixel * 3 + 1] = greenOf(color);
-            reduced.rgb[pixel * 3 + 2] = blueOf(color);
-        }
-    }
-    reduced.colorsAfter = countDistinctColors(written);
+    reduced.colorsBefore = countDistinctColors(PixelView{reduced.rgb, {}, image.size});
+    reduced.colorsAfter = reduced.colorsBefore;
     reduced.status = QuantizerStatus::done;
+    const std::int32_t tableColors = 1 << image.depth;
+    if (reduced.colorsBefore <= tableColors)
+        return reduced;
+
+    const QuantizedColors quantized = quantizeColors(image.pixels, masked, tableColors, settings);
+    reduced.status = quantized.status;
+    if (quantized.status != QuantizerStatus::done)
+        return reduced;
+    std::vector<bool> used(quantized.palette.size(), false);
+    for (std::size_t pixel = 0; pixel < masked.size(); ++pixel) {
+        const std::uint8_t index = quantized.indices[pixel];
+        used[index] = true;
+        const ColorRef color = quantized.palette[index];
+        reduced.rgb[pixel * 3] = redOf(color);
+        reduced.rgb[pixel * 3 + 1] = greenOf(color);
+        reduced.rgb[pixel * 3 + 2] = blueOf(color);
+    }
+    // Two entries may round to one colour.
+    std::vector<ColorRef> usedColors;
+    for (std::size_t entry = 0; entry < used.size(); ++entry)
+        if (used[entry])
+            usedColors.push_back(quantized.palette[entry]);
+    reduced.colorsAfter = countDistinctColors(std::move(usedColors));
     return reduced;
 }
 

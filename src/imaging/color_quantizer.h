@@ -7,8 +7,9 @@
 #include <span>
 #include <vector>
 
-// How libimagequant chooses and spreads the colours. The defaults won the
-// comparison with ImageMagick in bench/reduction-vs-imagemagick.sh.
+// How libimagequant chooses and spreads the colours. The defaults did best
+// in a sweep over these settings (bench/reduction-vs-imagemagick.sh BUILD
+// sweep): the most thorough speed, no posterization, full dithering.
 struct QuantizerSettings {
     std::int32_t speed = 1;         // 1 (slowest, best) to 10
     std::int32_t posterization = 0; // low bits dropped from each channel of the chosen colours, 0 to 4

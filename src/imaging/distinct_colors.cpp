@@ -3,6 +3,7 @@
 #include "imaging/color_slot_lookup.h"
 
 #include <algorithm>
+#include <utility>
 
 DistinctColors collectDistinctColors(const PixelView& pixels, std::int32_t capacity)
 {
@@ -27,12 +28,17 @@ DistinctColors collectDistinctColors(const PixelView& pixels, std::int32_t capac
     return found;
 }
 
+std::int32_t countDistinctColors(std::vector<ColorRef> colors)
+{
+    std::sort(colors.begin(), colors.end());
+    return static_cast<std::int32_t>(std::unique(colors.begin(), colors.end()) - colors.begin());
+}
+
 std::int32_t countDistinctColors(const PixelView& pixels)
 {
     std::vector<ColorRef> colors;
     colors.reserve(pixels.rgb.size() / 3);
     for (std::size_t byte = 0; byte + 2 < pixels.rgb.size(); byte += 3)
         colors.push_back(makeColorRef(pixels.rgb[byte], pixels.rgb[byte + 1], pixels.rgb[byte + 2]));
-    std::sort(colors.begin(), colors.end());
-    return static_cast<std::int32_t>(std::unique(colors.begin(), colors.end()) - colors.begin());
+    return countDistinctColors(std::move(colors));
 }
