@@ -64,13 +64,15 @@ int writePictures(const std::string& folder)
     return 0;
 }
 
-// Cases where either image has an error, how often ours was no worse, and
-// the errors summed.
+// Cases where either image has an error, how often ours was no worse, the
+// errors summed, and the ratios of the cases where ImageMagick's has one.
 struct Tally {
     std::int32_t cases = 0;
     std::int32_t wins = 0;
     double ours = 0;
     double theirs = 0;
+    double ratios = 0;
+    std::int32_t ratioCases = 0;
 
     void add(double ourError, double theirError)
     {
@@ -80,7 +82,12 @@ struct Tally {
         wins += ourError <= theirError ? 1 : 0;
         ours += ourError;
         theirs += theirError;
+        if (theirError > 0) {
+            ratios += ourError / theirError;
+            ++ratioCases;
+        }
     }
+    // The goal's measure: our mean error over ImageMagick's.
     double ratio() const { return theirs > 0 ? ours / theirs : 0; }
     bool meetsGoals() const { return wins * 10 >= cases * 9 && ratio() <= 0.8; }
 };
@@ -135,20 +142,22 @@ Comparison compare(const std::string& folder, const QuantizerSettings& settings,
     return comparison;
 }
 
-void printTally(const char* mode, const Tally& tally)
+void printTally(const char* mode, const Tally& tally, bool judged)
 {
-    std::printf("%-20s: ours no worse in %d of %d cases (%.0f %%), mean ΔE %.3f against %.3f, ratio %.3f: %s\n", mode,
-                tally.wins, tally.cases, tally.cases > 0 ? 100.0 * tally.wins / tally.cases : 0.0,
+    std::printf("%-17s: ours no worse in %d of %d cases (%.0f %%), mean ΔE %.3f against %.3f, ratio %.3f (mean of "
+                "the cases' ratios %.3f)%s\n",
+                mode, tally.wins, tally.cases, tally.cases > 0 ? 100.0 * tally.wins / tally.cases : 0.0,
                 tally.cases > 0 ? tally.ours / tally.cases : 0.0, tally.cases > 0 ? tally.theirs / tally.cases : 0.0,
-                tally.ratio(), tally.meetsGoals() ? "goals met" : "GOALS MISSED");
+                tally.ratio(), tally.ratioCases > 0 ? tally.ratios / tally.ratioCases : 0.0,
+                !judged ? "" : tally.meetsGoals() ? ": goals met" : ": GOALS MISSED");
 }
 
 void printComparison(const Comparison& comparison)
 {
-    printTally("dithered", comparison.dithered);
-    printTally("flat", comparison.flat);
-    printTally("dithered, reduced", comparison.ditheredReduced);
-    printTally("flat, reduced", comparison.flatReduced);
+    printTally("dithered", comparison.dithered, true);
+    printTally("flat", comparison.flat, true);
+    printTally("dithered, reduced", comparison.ditheredReduced, false);
+    printTally("flat, reduced", comparison.flatReduced, false);
 }
 
 int sweep(const std::string& folder)

@@ -9,9 +9,10 @@
 
 // How libimagequant chooses and spreads the colours. The defaults did best
 // in a sweep over these settings (bench/reduction-vs-imagemagick.sh BUILD
-// sweep): the most thorough speed, no posterization, full dithering.
+// sweep): speeds 1 to 3 come out alike and 3 takes half the time of 1;
+// posterization and weaker dithering only add error.
 struct QuantizerSettings {
-    std::int32_t speed = 1;         // 1 (slowest, best) to 10
+    std::int32_t speed = 3;         // 1 (slowest, most thorough) to 10
     std::int32_t posterization = 0; // low bits dropped from each channel of the chosen colours, 0 to 4
     float dither = 1.0f;            // error diffusion, 0 (flat colours) to 1
 };
