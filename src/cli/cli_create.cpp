@@ -1,8 +1,7 @@
 #include "cli/cli_create.h"
 
 #include "cli/exit_status.h"
-#include "icofile/color_count.h"
-#include "icofile/color_reduction.h"
+#include "cli/fit_colors.h"
 #include "model/icon_entry.h"
 #include "model/picture_scaling.h"
 #include "icofile/ico_encoder.h"
@@ -75,41 +74,6 @@ struct ImagePixels {
     std::vector<PictureHandle> scaledPictures;
     std::vector<ReducedPixels> reduced;
 };
-
-std::string describeFailure(QuantizerStatus status)
-{
-    return status == QuantizerStatus::outOfMemory ? "out of memory" : "the colour quantiser failed";
-}
-
-// The image at its own depth when its colours fit or can be reduced to fit;
-// otherwise (--no-reduce) at the depth the colours need, with a notice.
-// False when a reduction fails.
-bool fitColors(IconImage& image, const PictureRequest& request, std::vector<ReducedPixels>& reducedPixels,
-               std::ostream& errors)
-{
-    const std::int32_t requiredDepth = requiredDepthOf(image.pixels);
-    if (requiredDepth <= image.depth)
-        return true;
-    const std::string name = std::to_string(image.size) + "x" + std::to_string(image.size) + " image of " + request.path;
-    if (!request.reduceColors) {
-        image.depth = raisedDepth(image.depth, requiredDepth);
-        errors << "Depth raised from " << request.depth << " to " << image.depth << " bits: the " << name
-               << " has too many colours.\n";
-        return true;
-    }
-    ReducedPixels reduced = reduceColors(image, QuantizerSettings{.dither = request.dither});
-    if (reduced.status != QuantizerStatus::done) {
-        errors << "Colours could not be reduced for the " << name << ": " << describeFailure(reduced.status) << '\n';
-        return false;
-    }
-    // Without a notice when the pixels left unmasked fitted as they were.
-    if (reduced.colorsAfter < reduced.colorsBefore)
-        errors << reduced.colorsBefore << " colours reduced to " << reduced.colorsAfter << " for the " << image.depth
-               << "-bit " << name << ".\n";
-    reducedPixels.push_back(std::move(reduced));
-    image = withReducedPixels(image, reducedPixels.back());
-    return true;
-}
 
 // Appends one entry per size for the picture at `source`, and the pixels the
 // entries view; false when a scaled copy cannot be made or its colours cannot

@@ -66,7 +66,10 @@ struct IndexedBitmap {
 
 std::uint32_t littleEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at)
 {
-    return bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 | static_cast<std::uint32_t>(bytes.at(at + 3)) << 24;
+    std::uint32_t value = 0;
+    for (std::size_t byte = 4; byte-- > 0;)
+        value = value << 8 | bytes.at(at + byte);
+    return value;
 }
 
 IndexedBitmap indexedBitmapOf(const std::vector<std::uint8_t>& icon, std::int32_t depth)
