@@ -29,17 +29,7 @@ done
 
 # The tools are only needed for this comparison, so they are installed here
 # and not by the project's dependency script.
-missing=()
-for p in imagemagick hyperfine time jq; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$(dirname "$0")"/install-tools.sh imagemagick hyperfine time jq
 # Debian's own name for ImageMagick's convert, so that no other program
 # called convert on the PATH is measured by mistake.
 magick=$(command -v convert-im6.q16 || command -v convert)

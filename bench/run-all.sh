@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build folder (default: build): the benchmark
-# programs, the resource check of hostile files and the start-up comparison.
+# programs, the resource check of hostile files, the start-up comparison and
+# colour reduction against ImageMagick's.
 set -euo pipefail
 build=${1:-build}
 status=0
@@ -15,4 +16,6 @@ echo "== startup-vs-bare-qt"
 "$(dirname "$0")"/startup-vs-bare-qt.sh "$build" || status=1
 echo "== window_load_memory"
 "$build"/bin/window_load_memory || status=1
+echo "== reduction-vs-imagemagick"
+"$(dirname "$0")"/reduction-vs-imagemagick.sh "$build" || status=1
 exit $status

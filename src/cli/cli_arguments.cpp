@@ -29,6 +29,18 @@ std::optional<std::int32_t> parseNumber(std::string_view text)
     return value;
 }
 
+// A decimal fraction from 0 to 1: "0", "1", "0.5", ".25".
+std::optional<float> parseDither(std::string_view text)
+{
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
+        return std::nullopt;
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc{} || end != text.data() + text.size() || value > 1)
+        return std::nullopt;
+    return value;
+}
+
 // "16,32,48" -> {16, 32, 48}; "auto" -> {} (the size follows from the picture).
 std::optional<std::vector<std::int32_t>> parseSizes(std::string_view text)
 {
@@ -101,6 +113,11 @@ std::optional<std::string> applyOption(std::string_view name, std::string_view v
             return "unknown preset " + quoted + ": presets are windows and favicon";
         settings.sizes = preset->sizes;
         settings.depth = 32;
+    } else if (name == "--dither") {
+        const auto dither = parseDither(value);
+        if (!dither)
+            return "bad dither level " + quoted + ": give a number from 0 (flat colours) to 1, such as 0.5";
+        settings.dither = *dither;
     } else if (name == "--transparent" && value == "alpha") {
         settings.transparencyOn = false;
         settings.maskFromAlpha = true;
@@ -169,17 +186,20 @@ CliPlan parseCreate(const Arguments& split)
         optionsSinceLastPicture = true;
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
-        if (equals == std::string_view::npos && (name == "--opaque" || name == "--png" || name == "--bmp")) {
+        if (equals == std::string_view::npos &&
+            (name == "--opaque" || name == "--png" || name == "--bmp" || name == "--reduce" || name == "--no-reduce")) {
             if (name == "--opaque") {
                 settings.transparencyOn = false;
                 settings.maskFromAlpha = false;
+            } else if (name == "--reduce" || name == "--no-reduce") {
+                settings.reduceColors = name == "--reduce";
             } else {
                 settings.storage = name == "--png" ? StorageChoice::png : StorageChoice::bitmap;
             }
             continue;
         }
         if (name != "--size" && name != "--depth" && name != "--preset" && name != "--transparent" &&
-            name != "--tolerance")
+            name != "--tolerance" && name != "--dither")
             return refuse("unknown option '" + std::string(argument) + "'");
         std::string_view value;
         if (equals != std::string_view::npos) {

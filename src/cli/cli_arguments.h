@@ -21,6 +21,11 @@ struct PictureRequest {
     std::int32_t tolerance = 0;
     bool maskFromAlpha = false; // --transparent alpha
     StorageChoice storage = StorageChoice::automatic;
+    // At 1, 4 and 8 bits, a picture with too many colours has them reduced
+    // (--dither sets the error diffusion, 0 to 1); with --no-reduce its depth
+    // is raised instead, as in the window.
+    bool reduceColors = true;
+    float dither = 1.0f;
 };
 
 enum class CliCommand { help, version, create, info, extract, usageError };

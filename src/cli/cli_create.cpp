@@ -1,7 +1,7 @@
 #include "cli/cli_create.h"
 
 #include "cli/exit_status.h"
-#include "icofile/color_count.h"
+#include "cli/fit_colors.h"
 #include "model/icon_entry.h"
 #include "model/picture_scaling.h"
 #include "icofile/ico_encoder.h"
@@ -67,12 +67,21 @@ void blackenTransparentPixels(PictureHandle scaled)
                 setPixel(scaled, x, y, 0);
 }
 
-// Appends one entry per size for the picture at `source`, and its scaled
-// picture, whose pixels the entry views; false when a scaled copy cannot be
-// made.
+// What the encoder reads: the scaled pictures and the reduced pixels that
+// the icon images view. A vector of reduced pixels may grow: moving one keeps
+// its buffers where they are.
+struct ImagePixels {
+    std::vector<PictureHandle> scaledPictures;
+    std::vector<ReducedPixels> reduced;
+};
+
+// Appends one entry per size for the picture at `source`, and the pixels the
+// entries view; false when a scaled copy cannot be made or its colours cannot
+// be reduced.
 bool appendEntries(PictureHandle source, const PictureRequest& request, std::vector<IconImage>& icon,
-                   std::vector<PictureHandle>& scaledPictures, std::ostream& errors)
+                   ImagePixels& pixelsKept, std::ostream& errors)
 {
+    std::vector<PictureHandle>& scaledPictures = pixelsKept.scaledPictures;
     std::vector<std::int32_t> sizes = request.sizes;
     if (sizes.empty())
         sizes.push_back(sizeForPicture(pictureWidth(source), pictureHeight(source)));
@@ -87,15 +96,13 @@ bool appendEntries(PictureHandle source, const PictureRequest& request, std::vec
         }
         if (request.maskFromAlpha && request.depth != 32)
             blackenTransparentPixels(scaled);
-        const PixelView pixels = picturePixels(scaled, size);
-        const std::int32_t depth = raisedDepth(request.depth, requiredDepthOf(pixels));
-        if (depth != request.depth)
-            errors << "Depth raised from " << request.depth << " to " << depth << " bits: the " << size << "x" << size
-                   << " image of " << request.path << " has too many colours.\n";
         // The writer reads only the scaled picture; the source is freed once
         // all its sizes are made, so big pictures do not pile up.
-        icon.push_back(IconImage{size, depth, pixels, request.transparencyOn, request.transparentColor,
-                                 request.tolerance, storageFor(request, size), request.maskFromAlpha});
+        IconImage image{size, request.depth, picturePixels(scaled, size), request.transparencyOn, request.transparentColor,
+                        request.tolerance, storageFor(request, size), request.maskFromAlpha};
+        if (!fitColors(image, request, pixelsKept.reduced, errors))
+            return false;
+        icon.push_back(image);
     }
     return true;
 }
@@ -105,7 +112,8 @@ bool appendEntries(PictureHandle source, const PictureRequest& request, std::vec
 int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pictures, std::ostream& errors)
 {
     std::vector<IconImage> icon;
-    std::vector<PictureHandle> scaledPictures;
+    ImagePixels pixelsKept;
+    const std::vector<PictureHandle>& scaledPictures = pixelsKept.scaledPictures;
     for (const PictureRequest& request : pictures) {
         const PictureLoad load = loadPictureFileWithStatus(
             request.path, usesAlpha(request) ? AlphaUse::kept : AlphaUse::dropped, ReducerThread::helper);
@@ -115,7 +123,7 @@ int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pi
             freeScaledPictures(scaledPictures);
             return ExitFailure;
         }
-        const bool made = appendEntries(source, request, icon, scaledPictures, errors);
+        const bool made = appendEntries(source, request, icon, pixelsKept, errors);
         freePicture(source);
         if (!made) {
             freeScaledPictures(scaledPictures);

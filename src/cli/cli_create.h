@@ -7,6 +7,7 @@
 #include <vector>
 
 // Loads every picture, makes its icon images the way the window does and
-// replaces the file at `iconPath` with the icon in one step. Failures and
-// raised depths are reported on `errors`; returns an exit status.
+// replaces the file at `iconPath` with the icon in one step. Failures,
+// reduced colours and raised depths are reported on `errors`; returns an
+// exit status.
 int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pictures, std::ostream& errors);

@@ -26,9 +26,15 @@ pictures after it until changed:
                       32, 48, 64 or 128 pixels keeps its edge, anything else
                       becomes 32.
   --depth N           bits per pixel: 1, 4, 8, 24 or 32 (default 24). 32 bits
-                      keep the picture's alpha for smooth edges. A depth 1-24
-                      too small for the picture's colours is raised, with a
-                      notice.
+                      keep the picture's alpha for smooth edges. At 1, 4 and
+                      8 bits a picture with more colours than the depth holds
+                      (2, 16, 256) has them reduced, with a notice.
+  --dither LEVEL      how much a reduction spreads each pixel's error over
+                      its neighbours, from 0 (flat colours) to 1 (default)
+  --no-reduce         raise a depth too small for the picture's colours to
+                      the depth they need instead, with a notice, as the
+                      window does
+  --reduce            reduce colours again (default)
   --preset NAME       windows: sizes 16, 24, 32, 48, 64, 256 at 32 bits;
                       favicon: sizes 16, 32, 48 at 32 bits
   --png               store the following 32-bit images as PNG
@@ -56,6 +62,8 @@ Examples:
                       a classic 8-bit icon whose mask follows the logo's shape
   pixmint-cli create key.ico --size 32 --transparent ff00ff photo.bmp
                       magenta pixels become transparent
+  pixmint-cli create small.ico --size 16,32 --depth 4 --dither 0 photo.jpg
+                      16 flat colours chosen for each size of a photo
 
 info lists every image of an icon file with its directory fields, the number
 of pixels its mask makes transparent, for PNG images their size, bit depth

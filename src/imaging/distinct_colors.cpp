@@ -2,6 +2,9 @@
 
 #include "imaging/color_slot_lookup.h"
 
+#include <algorithm>
+#include <utility>
+
 DistinctColors collectDistinctColors(const PixelView& pixels, std::int32_t capacity)
 {
     DistinctColors found{std::vector<ColorRef>(static_cast<std::size_t>(capacity), 0), 0};
@@ -23,4 +26,19 @@ DistinctColors collectDistinctColors(const PixelView& pixels, std::int32_t capac
         }
     }
     return found;
+}
+
+std::int32_t countDistinctColors(std::vector<ColorRef> colors)
+{
+    std::sort(colors.begin(), colors.end());
+    return static_cast<std::int32_t>(std::unique(colors.begin(), colors.end()) - colors.begin());
+}
+
+std::int32_t countDistinctColors(const PixelView& pixels)
+{
+    std::vector<ColorRef> colors;
+    colors.reserve(pixels.rgb.size() / 3);
+    for (std::size_t byte = 0; byte + 2 < pixels.rgb.size(); byte += 3)
+        colors.push_back(makeColorRef(pixels.rgb[byte], pixels.rgb[byte + 1], pixels.rgb[byte + 2]));
+    return countDistinctColors(std::move(colors));
 }

@@ -22,3 +22,8 @@ struct DistinctColors {
 
 // `capacity` is at most 256.
 DistinctColors collectDistinctColors(const PixelView& pixels, std::int32_t capacity);
+
+// How many distinct colours a list or the pixels of a picture hold, however
+// many that is.
+std::int32_t countDistinctColors(std::vector<ColorRef> colors);
+std::int32_t countDistinctColors(const PixelView& pixels);

@@ -18,6 +18,8 @@ struct ExpectedPicture {
     std::int32_t tolerance;
     bool maskFromAlpha = false;
     StorageChoice storage = StorageChoice::automatic;
+    bool reduceColors = true;
+    float dither = 1.0f;
 };
 
 struct AcceptedCase {
@@ -67,6 +69,14 @@ TEST(ParseCliArguments, CreatePlansCarryOptionsOverToLaterPictures)
           {"c.png", {}, 24, false, magenta, 0},
           {"d.png", {}, 24, false, magenta, 0, true},
           {"e.png", {}, 24, true, magenta, 0}}},
+        {"--dither and --no-reduce carry over, --reduce turns reduction on again",
+         {"create", "out.ico", "--depth", "8", "--dither", "0.25", "a.png", "--no-reduce", "b.png", "--dither=0",
+          "--reduce", "c.png", "--dither", "1", "d.png", "--dither", ".5", "e.png"},
+         {{"a.png", {}, 8, false, 0, 0, false, StorageChoice::automatic, true, 0.25f},
+          {"b.png", {}, 8, false, 0, 0, false, StorageChoice::automatic, false, 0.25f},
+          {"c.png", {}, 8, false, 0, 0, false, StorageChoice::automatic, true, 0.0f},
+          {"d.png", {}, 8, false, 0, 0, false, StorageChoice::automatic, true, 1.0f},
+          {"e.png", {}, 8, false, 0, 0, false, StorageChoice::automatic, true, 0.5f}}},
     };
     for (const AcceptedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +95,8 @@ TEST(ParseCliArguments, CreatePlansCarryOptionsOverToLaterPictures)
             EXPECT_EQ(got.tolerance, c.pictures[i].tolerance);
             EXPECT_EQ(got.maskFromAlpha, c.pictures[i].maskFromAlpha);
             EXPECT_EQ(got.storage, c.pictures[i].storage);
+            EXPECT_EQ(got.reduceColors, c.pictures[i].reduceColors);
+            EXPECT_EQ(got.dither, c.pictures[i].dither);
         }
     }
 }
@@ -172,6 +184,13 @@ TEST(ParseCliArguments, RefusesBadCommandLines)
         {{"create", "out.ico", "--transparent", "12345", "a.png"}, "bad colour"},
         {{"create", "out.ico", "--transparent", "GG0000", "a.png"}, "bad colour"},
         {{"create", "out.ico", "--transparent", "#1234567", "a.png"}, "bad colour"},
+        {{"create", "out.ico", "--dither", "1.5", "a.png"}, "bad dither level '1.5': give a number from 0"},
+        {{"create", "out.ico", "--dither", "-0.5", "a.png"}, "bad dither level '-0.5'"},
+        {{"create", "out.ico", "--dither", "0.5.5", "a.png"}, "bad dither level"},
+        {{"create", "out.ico", "--dither", "nan", "a.png"}, "bad dither level"},
+        {{"create", "out.ico", "--dither=", "a.png"}, "bad dither level"},
+        {{"create", "out.ico", "--dither", "1e-1", "a.png"}, "bad dither level"},
+        {{"create", "out.ico", "--no-reduce=yes", "a.png"}, "unknown option '--no-reduce=yes'"},
         {{"create", "out.ico", "a.png", "--depth", "8"}, "after the last picture"},
         {{"create", "out.ico", "a.png", "--depth"}, "--depth needs a value"},
         {{"info"}, "exactly one icon file"},

@@ -94,9 +94,12 @@ TEST_F(CliMatchesWindow, SameChoicesGiveByteIdenticalIcons)
     const std::vector<std::uint8_t> windowIcon = readFileBytes(folder.file("window.ico"));
     ASSERT_FALSE(windowIcon.empty());
 
-    const CliRun run = runCli(folder.path(), {"create", "cli.ico", "--depth", "1", "wide.png", "--size", "16", "--depth", "8",
-                                              "--transparent", "fa0a0a", "--tolerance", "3", "stripes-48.png", "--size",
-                                              "auto", "--depth", "24", "--opaque", "stripes-48.png", "alpha.png", "large.png"});
+    // The window raises a depth too small for the colours; --no-reduce asks
+    // the command line for the same.
+    const CliRun run = runCli(folder.path(), {"create", "cli.ico", "--no-reduce", "--depth", "1", "wide.png", "--size", "16",
+                                              "--depth", "8", "--transparent", "fa0a0a", "--tolerance", "3",
+                                              "stripes-48.png", "--size", "auto", "--depth", "24", "--opaque",
+                                              "stripes-48.png", "alpha.png", "large.png"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "Depth raised from 1 to 24 bits: the 32x32 image of wide.png has too many colours.\n");
     EXPECT_EQ(readFileBytes(folder.file("cli.ico")), windowIcon);

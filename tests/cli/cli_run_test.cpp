@@ -95,16 +95,24 @@ TEST_F(CliRunTest, CreateWritesOneImagePerPictureAndSize)
           "black-white-48.png"},
          {{16, 4, 0}, {16, 4, 0}, {24, 1, 0}, {32, 1, 0}},
          nullptr},
-        {"depth raised to fit three colours",
+        {"three colours reduced to two at 1 bit",
          {"--depth", "1", "three-colours-16.png"},
+         {{16, 1, 0}},
+         "3 colours reduced to 2 for the 1-bit 16x16 image of three-colours-16.png."},
+        {"with --no-reduce the depth is raised to fit three colours",
+         {"--no-reduce", "--depth", "1", "three-colours-16.png"},
          {{16, 4, 0}},
          "Depth raised from 1 to 4 bits: the 16x16 image of three-colours-16.png has too many colours."},
         {"black beside two colours that fill the 1-bit table",
-         {"--depth", "1", "red-white-black-16.png"},
+         {"--no-reduce", "--depth", "1", "red-white-black-16.png"},
          {{16, 4, 0}},
          "Depth raised from 1 to 4 bits: the 16x16 image of red-white-black-16.png has too many colours."},
-        {"depth raised only for the size whose colours need it",
+        {"colours reduced only for the size that needs it",
          {"--depth", "8", "--size", "16,32", "logo.png"},
+         {{16, 8, 0}, {32, 8, 0}},
+         "1024 colours reduced to 256 for the 8-bit 32x32 image of logo.png."},
+        {"depth raised only for the size whose colours need it",
+         {"--no-reduce", "--depth", "8", "--size", "16,32", "logo.png"},
          {{16, 8, 0}, {32, 24, 0}},
          "Depth raised from 8 to 24 bits: the 32x32 image of logo.png"},
         {"transparency on, then off again",
@@ -223,7 +231,7 @@ TEST_F(CliRunTest, DoubleDashEndsTheOptions)
     std::filesystem::copy_file(folder.path() / "logo.png", folder.path() / "-logo.png");
     const CliRun run = runCli(folder.path(), {"create", "out.ico", "--depth", "8", "--", "--size", "-logo.png"});
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(shapesOf(output()), (std::vector<ImageShape>{{16, 8, 0}, {32, 24, 0}})) << "--depth applies, the names after -- are pictures";
+    EXPECT_EQ(shapesOf(output()), (std::vector<ImageShape>{{16, 8, 0}, {32, 8, 0}})) << "--depth applies, the names after -- are pictures";
 
     const CliRun dashedOutput = runCli(folder.path(), {"create", "--", "-out.ico", "-logo.png"});
     EXPECT_EQ(dashedOutput.status, 0) << dashedOutput.errors;

@@ -70,6 +70,7 @@ pixmint-cli create out.ico --size|auto 16 20 24 32 40 48 64 96 128 256
 pixmint-cli create out.ico --depth|1 4 8 24 32
 pixmint-cli create out.ico --preset|windows favicon
 pixmint-cli create out.ico --transparent|alpha
+pixmint-cli create out.ico --dither|0 0.5 1
 CASES
 
 step "lintian"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "imaging/color_ref.h"
+#include "imaging/pixel_view.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// How libimagequant chooses and spreads the colours. The defaults did best
+// in a sweep over these settings (bench/reduction-vs-imagemagick.sh BUILD
+// sweep): speeds 1 to 3 come out alike and 3 takes half the time of 1;
+// posterization and weaker dithering only add error.
+struct QuantizerSettings {
+    std::int32_t speed = 3;         // 1 (slowest, most thorough) to 10
+    std::int32_t posterization = 0; // low bits dropped from each channel of the chosen colours, 0 to 4
+    float dither = 1.0f;            // error diffusion, 0 (flat colours) to 1
+};
+
+enum class QuantizerStatus { done, outOfMemory, failed };
+
+struct QuantizedColors {
+    QuantizerStatus status = QuantizerStatus::failed;
+    std::vector<ColorRef> palette;
+    std::vector<std::uint8_t> indices; // into palette, one per pixel, top row first
+};
+
+// Chooses at most `colors` (2 to 256) colours for the pixels that `masked`
+// (one flag per pixel, top row first) leaves unflagged, and gives every pixel
+// the index of one of them. Masked pixels take no part in the choice; when
+// there are any, black is one of the colours and they all take it. At least
+// one pixel must be unmasked.
+QuantizedColors quantizeColors(const PixelView& pixels, std::span<const std::uint8_t> masked, std::int32_t colors,
+                               const QuantizerSettings& settings);
