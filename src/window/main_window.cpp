@@ -1,4 +1,5 @@
 #include "window/picture_conversion.h"
+#include "window/picture_display.h"
 #include "window/text_codec.h"
 #include "window/window_access.h"
 #include "window/window_events.h"
@@ -79,8 +80,7 @@ QWidget* makeControlWidget(std::int32_t control, ControlKind kind, const std::st
     }
     case ControlKind::pictureDisplay:
     case ControlKind::sunkenPictureDisplay: {
-        auto* display = new QLabel(client);
-        display->setAlignment(Qt::AlignCenter);
+        auto* display = new PictureDisplay(client);
         if (kind == ControlKind::sunkenPictureDisplay)
             display->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         return display;

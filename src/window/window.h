@@ -98,7 +98,10 @@ enum class EventKind { other, control, command, close, pointer };
 struct WindowEvent {
     EventKind kind = EventKind::other;
     std::int32_t number = -1; // control or command number
-    // Pointer position in MainWindow client coordinates; -1, -1 outside it.
+    // The client pixel under the pointer, in MainWindow client coordinates;
+    // -1, -1 outside the client area. At any display scale it is the pixel
+    // whose device pixels the pointer is on, the very ones pictures are drawn
+    // on, so a picture pixel is picked where it is seen.
     std::int32_t pointerX = -1;
     std::int32_t pointerY = -1;
     bool leftButtonDown = false;

@@ -1,10 +1,12 @@
 #include "window/window_events.h"
 
+#include "window/device_pixels.h"
 #include "window/window_parts.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -31,16 +33,32 @@ InputState& input()
     return state;
 }
 
-void setPointerFromGlobal(WindowEvent& event, QPoint global)
+// Sets the event's pointer to the client pixel under `inWindow`, a position
+// in MainWindow's coordinates; leaves it at -1, -1 outside the client area.
+void setPointerFromWindowPosition(WindowEvent& event, QPointF inWindow)
 {
+    const QWidget* window = windowParts().window;
     const QWidget* client = windowParts().client;
-    if (client == nullptr)
+    if (window == nullptr || client == nullptr)
         return;
-    const QPoint local = client->mapFromGlobal(global);
-    if (client->rect().contains(local)) {
-        event.pointerX = local.x();
-        event.pointerY = local.y();
+    const QPoint pixel =
+        logicalPixelUnder(inWindow, window->devicePixelRatio()) - client->mapTo(window, QPoint(0, 0));
+    if (client->rect().contains(pixel)) {
+        event.pointerX = pixel.x();
+        event.pointerY = pixel.y();
     }
+}
+
+// Where a mouse event happened in MainWindow's coordinates, as exactly as
+// Qt reports it: a widget of the window has it to a fraction of a logical
+// pixel, which a point on the whole screen would round away.
+QPointF windowPositionOf(QObject* receiver, const QMouseEvent* event)
+{
+    QWidget* window = windowParts().window;
+    const auto* widget = qobject_cast<QWidget*>(receiver);
+    if (widget != nullptr && widget->window() == window)
+        return widget->mapTo(window, event->position());
+    return window != nullptr ? window->mapFromGlobal(event->globalPosition()) : QPointF(-1, -1);
 }
 
 WindowEvent eventOfThisMoment(EventKind kind, std::int32_t number)
@@ -48,7 +66,8 @@ WindowEvent eventOfThisMoment(EventKind kind, std::int32_t number)
     WindowEvent event;
     event.kind = kind;
     event.number = number;
-    setPointerFromGlobal(event, QCursor::pos());
+    if (const QWidget* window = windowParts().window)
+        setPointerFromWindowPosition(event, window->mapFromGlobal(QPointF(QCursor::pos())));
     event.leftButtonDown = input().leftDown;
     event.rightButtonDown = input().rightDown;
     event.escapeDown = input().escapeDown;
@@ -109,7 +128,7 @@ private:
         WindowEvent pointerEvent = eventOfThisMoment(EventKind::pointer, -1);
         pointerEvent.pointerX = -1;
         pointerEvent.pointerY = -1;
-        setPointerFromGlobal(pointerEvent, mouseEvent->globalPosition().toPoint());
+        setPointerFromWindowPosition(pointerEvent, windowPositionOf(receiver, mouseEvent));
         state.queue.push_back(pointerEvent);
     }
 };
