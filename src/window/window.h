@@ -89,11 +89,11 @@ void setCommandChecked(std::int32_t command, bool checked);
 ColorRef frameInteriorColor(std::int32_t control);
 
 // Events. The Qt adapter queues control events (by control number), command
-// events (menu item n and tool bar button n give command n) and the close
-// event; while picking is active it also queues pointer events (moves,
-// presses, the Escape key). Each event carries the pointer and key state of
-// the moment it happened.
-enum class EventKind { other, control, command, close, pointer };
+// events (menu item n and tool bar button n give command n), the close
+// event and a picture file dropped onto the window; while picking is active
+// it also queues pointer events (moves, presses, the Escape key). Each event
+// carries the pointer and key state of the moment it happened.
+enum class EventKind { other, control, command, close, pointer, drop };
 
 struct WindowEvent {
     EventKind kind = EventKind::other;
@@ -107,6 +107,8 @@ struct WindowEvent {
     bool leftButtonDown = false;
     bool rightButtonDown = false;
     bool escapeDown = false;
+    // The dropped file's path in the file system's own bytes (drop events).
+    std::string path;
 };
 
 // Blocks until the next event of any kind and returns it.
@@ -115,6 +117,9 @@ WindowEvent waitEvent();
 bool takePendingEvent(WindowEvent& event);
 // Whether pointer events are queued (only while picking).
 void setPointerTracking(bool enabled);
+// Whether MainWindow takes a file dropped onto it. Several files dropped at
+// once give the first; anything but a local file is refused.
+void acceptDroppedFiles(bool accept);
 // Takes the system's crosshair as the cursor for picking.
 void loadPickCursor();
 // Shows the picking cursor (true) or the normal arrow over the window.

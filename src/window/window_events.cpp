@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <utility>
 
 namespace {
 
@@ -138,6 +139,13 @@ private:
 void queueWindowEvent(EventKind kind, std::int32_t number)
 {
     input().queue.push_back(eventOfThisMoment(kind, number));
+}
+
+void queueDroppedFile(const std::string& path)
+{
+    WindowEvent event = eventOfThisMoment(EventKind::drop, -1);
+    event.path = path;
+    input().queue.push_back(std::move(event));
 }
 
 void clearWindowEvents()
