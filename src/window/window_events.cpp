@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <cmath>
 #include <deque>
 #include <utility>
 
@@ -51,15 +52,23 @@ void setPointerFromWindowPosition(WindowEvent& event, QPointF inWindow)
 }
 
 // Where a mouse event happened in MainWindow's coordinates, as exactly as
-// Qt reports it: a widget of the window has it to a fraction of a logical
-// pixel, which a point on the whole screen would round away.
+// Qt knows it. Qt passes the display system's position on as the scene
+// position, exact to the device pixel, and gives the widget a local position
+// rounded to whole logical pixels. An event made for one widget by hand (as
+// QTest does) carries its local position as the scene position too; there
+// the two disagree by more than the rounding, and the local one is taken.
 QPointF windowPositionOf(QObject* receiver, const QMouseEvent* event)
 {
     QWidget* window = windowParts().window;
+    if (window == nullptr)
+        return {-1, -1};
     const auto* widget = qobject_cast<QWidget*>(receiver);
-    if (widget != nullptr && widget->window() == window)
-        return widget->mapTo(window, event->position());
-    return window != nullptr ? window->mapFromGlobal(event->globalPosition()) : QPointF(-1, -1);
+    if (widget == nullptr || widget->window() != window)
+        return window->mapFromGlobal(event->globalPosition());
+    const QPointF fromLocal = widget->mapTo(window, event->position());
+    const QPointF scene = event->scenePosition();
+    const bool sceneIsExact = std::abs(scene.x() - fromLocal.x()) < 1 && std::abs(scene.y() - fromLocal.y()) < 1;
+    return sceneIsExact ? scene : fromLocal;
 }
 
 WindowEvent eventOfThisMoment(EventKind kind, std::int32_t number)

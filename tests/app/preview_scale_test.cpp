@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
-#include <QMouseEvent>
 #include <QPixmap>
-#include <QtTest/qtestspontaneevent.h>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,8 @@ protected:
         AppSession::SetUp();
         loadIntoCurrentEntry(writePicture("distinct.png", Edge, Edge, distinctColor));
         ASSERT_EQ(currentEntry().size, Edge);
-        clickControl(TransparentCheck);
+        clickControlInWindow(TransparentCheck);
+        ASSERT_EQ(currentEntry().transparencyOn, 1);
         useKeyColor();
         ASSERT_EQ(selectedListIndex(ZoomCombo), 0);
     }
@@ -163,24 +164,33 @@ protected:
         return blocks;
     }
 
-    // A press and release of the left button on device pixel `device` of the
-    // window, as the display system reports it: the position Qt hands on in
-    // logical units is exact to the device pixel.
-    static void clickDevicePixel(QPoint device)
+    // A press and release of the left button at `inWindow`, a position in the
+    // window's logical coordinates, handed to Qt the way the display system's
+    // input comes in; Qt then finds the widget under it as for real input.
+    // All clicks of these tests take this way, since Qt's idea of the button
+    // state goes astray when it is mixed with events sent to widgets.
+    static void clickInWindow(QPointF inWindow)
     {
-        QWidget* window = mainWindow();
-        const QPointF inWindow(device.x() / ratio(), device.y() / ratio());
-        QWidget* receiver = window->childAt(inWindow.toPoint());
-        if (receiver == nullptr)
-            receiver = window;
-        for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
-                                            std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}}) {
-            QMouseEvent event(type, receiver->mapFrom(window, inWindow), inWindow, window->mapToGlobal(inWindow),
-                              Qt::LeftButton, buttons, Qt::NoModifier);
-            QSpontaneKeyEvent::setSpontaneous(&event);
-            QApplication::instance()->notify(receiver, &event);
-            pump();
-        }
+        QWindow* window = mainWindow()->windowHandle();
+        const QPointF global = window->mapToGlobal(inWindow);
+        static int timestamp = 0;
+        qt_handleMouseEvent(window, inWindow, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                            Qt::NoModifier, timestamp += 10);
+        pump();
+        // Far enough apart in time that no two clicks make a double click.
+        qt_handleMouseEvent(window, inWindow, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                            Qt::NoModifier, timestamp += 1000);
+        pump();
+    }
+
+    // A click on device pixel `device` of the window: its logical position
+    // is exact to the device pixel, as the display system reports it.
+    static void clickDevicePixel(QPoint device) { clickInWindow(QPointF(device.x() / ratio(), device.y() / ratio())); }
+
+    static void clickControlInWindow(std::int32_t control)
+    {
+        const QWidget* widget = controlWidget(control);
+        clickInWindow(widget->mapTo(mainWindow(), QPointF(widget->rect().center())));
     }
 };
 
@@ -210,7 +220,7 @@ TEST_F(PreviewAtScaleTest, EveryIconPixelIsASolidBlockAndPicksAsItself)
             for (const QPoint device : {QPoint(column.first, row.first), QPoint(middleX, middleY),
                                         QPoint(column.last, row.last), QPoint(column.first, row.last),
                                         QPoint(column.last, row.first)}) {
-                clickControl(PickButton);
+                clickControlInWindow(PickButton);
                 ASSERT_TRUE(pickingMode);
                 clickDevicePixel(device);
                 if (pickingMode) {
