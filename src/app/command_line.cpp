@@ -1,9 +1,7 @@
 #include "app/command_line.h"
 
-#include "app/control_refresh.h"
 #include "app/entry_table.h"
 #include "app/picture_loading.h"
-#include "model/picture_scaling.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,8 +29,5 @@ void handleCommandLine(const std::string& argument)
         acceptLoadedPicture(currentEntry(), FailedPicture);
         return;
     }
-    IconEntry& entry = currentEntry();
-    acceptLoadedPicture(entry, loadWindowPicture(argument));
-    makeScaledPicture(entry);
-    refreshEntryControls();
+    takeLoadedPicture(loadWindowPicture(argument));
 }

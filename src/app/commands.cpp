@@ -60,14 +60,6 @@ void startPicking()
         pickingMode = true;
 }
 
-void loadImage()
-{
-    IconEntry& entry = currentEntry();
-    acceptLoadedPicture(entry, requestSourcePicture());
-    makeScaledPicture(entry);
-    refreshEntryControls();
-}
-
 void switchLanguage(std::int32_t language)
 {
     currentLanguage = language;
@@ -122,7 +114,7 @@ bool runCommand(std::int32_t command)
 {
     switch (command) {
     case LoadImageCommand:
-        loadImage();
+        takeLoadedPicture(requestSourcePicture());
         break;
     case CreateIconCommand:
         createIcon();
@@ -156,4 +148,14 @@ bool runCommand(std::int32_t command)
         break;
     }
     return false;
+}
+
+bool canTakeDroppedPicture()
+{
+    return !pickingMode;
+}
+
+void takeDroppedPicture(const std::string& path)
+{
+    takeLoadedPicture(loadWindowPicture(path));
 }

@@ -19,6 +19,10 @@ bool handleEvent(const WindowEvent& event)
         return runCommand(event.number);
     case EventKind::close:
         return true;
+    case EventKind::drop:
+        if (canTakeDroppedPicture())
+            takeDroppedPicture(event.path);
+        return false;
     default:
         return false;
     }
@@ -30,6 +34,7 @@ void afterEvent(const WindowEvent& event)
     if (pickingMode)
         pollPicking(event);
     updatePickingPointer(event);
+    acceptDroppedFiles(canTakeDroppedPicture());
 }
 
 void runEventLoop()

@@ -26,10 +26,11 @@ void takeColorAt(std::int32_t screenX, std::int32_t screenY)
         return;
     const ControlRect preview = controlRect(PreviewImage);
     IconEntry& entry = currentEntry();
-    // The preview is the scaled picture enlarged by whole blocks, so the
-    // division finds the pixel a screen point shows; it is read from the
-    // scaled picture so a colour the preview paints as background keeps its
-    // real value.
+    // The preview is the scaled picture enlarged by whole blocks, and the
+    // pointer is the client pixel the window draws under it, so the division
+    // finds the pixel the pointer is seen on; it is read from the scaled
+    // picture so a colour the preview paints as background keeps its real
+    // value.
     if (isValidPicture(entry.scaledImage))
         previousPick = readPixel(entry.scaledImage, (screenX - preview.x) / factor, (screenY - preview.y) / factor);
     entry.transparentColor = static_cast<std::int32_t>(previousPick);

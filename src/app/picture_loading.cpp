@@ -1,6 +1,8 @@
 #include "app/picture_loading.h"
-#include "model/picture_scaling.h"
 
+#include "app/control_refresh.h"
+#include "app/entry_table.h"
+#include "model/picture_scaling.h"
 #include "model/string_table.h"
 #include "formats/picture_files.h"
 #include "window/requesters.h"
@@ -9,7 +11,6 @@
 #include <string>
 
 namespace {
-
 
 // The filter texts name ".tiff" only, but ".tif" files are the same pictures:
 // every pattern list that takes "*.tiff" takes "*.tif" as well. The labels,
@@ -63,4 +64,12 @@ void acceptLoadedPicture(IconEntry& entry, PictureHandle result)
     freePicture(entry.sourceImage);
     entry.sourceImage = result;
     entry.size = sizeForPicture(pictureWidth(result), pictureHeight(result));
+}
+
+void takeLoadedPicture(PictureHandle result)
+{
+    IconEntry& entry = currentEntry();
+    acceptLoadedPicture(entry, result);
+    makeScaledPicture(entry);
+    refreshEntryControls();
 }

@@ -20,3 +20,8 @@ PictureHandle loadWindowPicture(const std::string& path);
 // source picture and sets the size; FailedPicture shows the loading error
 // and changes nothing; NoPicture does nothing.
 void acceptLoadedPicture(IconEntry& entry, PictureHandle result);
+// Takes a load result into the current entry the way Load Image does: the
+// picture (or the loading error), then, whatever the result, the entry's
+// scaled picture and every control. Load Image, a dropped file and the
+// command line all end here.
+void takeLoadedPicture(PictureHandle result);

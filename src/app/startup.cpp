@@ -180,6 +180,7 @@ void createControls()
 void prepareProgram()
 {
     registerPictureDecoders();
+    keepRequesterMemoryInTheRun();
     makeFixedPictures();
     loadPickCursor();
     pickingMode = false;

@@ -1,4 +1,5 @@
 #include "window/picture_conversion.h"
+#include "window/picture_display.h"
 #include "window/text_codec.h"
 #include "window/window_access.h"
 #include "window/window_events.h"
@@ -11,11 +12,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -27,13 +30,44 @@ namespace {
 
 bool refuseToOpen = false;
 
-// Closing the window only asks the event loop to end; the loop decides.
+// The local file a drag carries first, or "" when it carries none; a drag
+// of several files gives the first, as loading takes one picture.
+QString firstDraggedFile(const QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty())
+        return {};
+    return data->urls().constFirst().toLocalFile();
+}
+
+// A drop is taken as a copy: a file manager that saw a move accepted could
+// delete the user's picture.
+bool takesDrop(QDropEvent* event, bool accepting)
+{
+    if (!accepting || !event->possibleActions().testFlag(Qt::CopyAction) || firstDraggedFile(event).isEmpty()) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 class MainWindowFrame : public QMainWindow {
 protected:
+    // Closing the window only asks the event loop to end; the loop decides.
     void closeEvent(QCloseEvent* event) override
     {
         queueWindowEvent(EventKind::close, -1);
         event->ignore();
+    }
+
+    void dragEnterEvent(QDragEnterEvent* event) override { takesDrop(event, acceptDrops()); }
+    void dragMoveEvent(QDragMoveEvent* event) override { takesDrop(event, acceptDrops()); }
+    void dropEvent(QDropEvent* event) override
+    {
+        if (takesDrop(event, acceptDrops()))
+            queueDroppedFile(toLocalPath(firstDraggedFile(event)));
     }
 };
 
@@ -79,8 +113,7 @@ QWidget* makeControlWidget(std::int32_t control, ControlKind kind, const std::st
     }
     case ControlKind::pictureDisplay:
     case ControlKind::sunkenPictureDisplay: {
-        auto* display = new QLabel(client);
-        display->setAlignment(Qt::AlignCenter);
+        auto* display = new PictureDisplay(client);
         if (kind == ControlKind::sunkenPictureDisplay)
             display->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         return display;
@@ -159,6 +192,12 @@ bool openMainWindow(const std::string& title, std::int32_t innerWidth, std::int3
     parts.window = window;
     parts.client = client;
     return true;
+}
+
+void acceptDroppedFiles(bool accept)
+{
+    if (QMainWindow* window = windowParts().window)
+        window->setAcceptDrops(accept);
 }
 
 void setWindowIconFile(std::span<const std::uint8_t> iconFile)

@@ -1,4 +1,6 @@
 #include "window/requesters.h"
+
+#include "window/chooser_file_columns.h"
 #include "window/text_codec.h"
 
 #include <QApplication>
@@ -7,8 +9,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 #include <QTranslator>
 
 namespace {
@@ -59,6 +63,7 @@ void prepareChooser(QFileDialog& chooser, const QStringList& filters, std::int32
     chooser.setOption(QFileDialog::DontUseNativeDialog);
     // Our labels name their patterns themselves ("Bitmap (*.bmp)").
     chooser.setOption(QFileDialog::HideNameFilterDetails);
+    chooser.setProxyModel(new ChooserFileColumns(&chooser));
     chooser.setNameFilters(filters);
     if (selectedFilter >= 0 && selectedFilter < filters.size())
         chooser.selectNameFilter(filters[selectedFilter]);
@@ -139,6 +144,9 @@ std::int64_t chooseColor(ColorRef initial)
 
 void setRequesterLanguage(std::int32_t language)
 {
+    // Sizes, dates and file types in the requesters are written in the
+    // language too: German as in Germany, English the user's own way.
+    QLocale::setDefault(language == 1 ? QLocale(QLocale::German, QLocale::Germany) : QLocale::system());
     // The toolkit's own German texts, as the system installs them beside Qt.
     // They are read when German is first chosen, so that an English start
     // does not wait for them.
@@ -154,6 +162,15 @@ void setRequesterLanguage(std::int32_t language)
             return; // without the translation the requesters stay English
     }
     QCoreApplication::installTranslator(german);
+}
+
+void keepRequesterMemoryInTheRun()
+{
+    // Qt's requesters are the only users of QSettings in the program. A
+    // folder that cannot exist holds no file to read, and every write to it
+    // fails quietly.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
 namespace requesters_testing {

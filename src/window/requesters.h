@@ -25,10 +25,18 @@ std::string chooseSaveFile(const std::string& title, const std::string& presetNa
 // The chosen colour, or -1 when cancelled.
 std::int64_t chooseColor(ColorRef initial);
 
-// The requesters' own texts (buttons, chooser labels, the colour chooser)
-// in the program's language: 1 German, anything else English. Takes effect
-// for every requester opened afterwards.
+// The requesters' own texts (buttons, chooser labels, the colour chooser),
+// and the way they write sizes, dates and file types, in the program's
+// language: 1 German, anything else English. Takes effect for every
+// requester opened afterwards.
 void setRequesterLanguage(std::int32_t language);
+
+// Keeps what Qt's own requesters remember (the file chooser's folder,
+// history and columns, the colour chooser's custom colours) within the run:
+// Qt would store it in QtProject.conf of the user's configuration folder,
+// beside the program's one setting. Called at start-up, before any
+// requester opens.
+void keepRequesterMemoryInTheRun();
 
 // Test seam: while answers are scripted, requesters do not open dialogs but
 // record what was asked and take the next scripted answer.

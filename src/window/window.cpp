@@ -1,6 +1,7 @@
 #include "window/window.h"
 
 #include "window/picture_conversion.h"
+#include "window/picture_display.h"
 #include "window/text_codec.h"
 #include "window/window_access.h"
 #include "window/window_parts.h"
@@ -144,11 +145,8 @@ ControlRect controlInnerRect(std::int32_t control)
 
 void showPicture(std::int32_t control, PictureHandle picture)
 {
-    if (auto* display = controlAs<QLabel>(control)) {
-        if (isValidPicture(picture))
-            display->setPixmap(toQPixmap(picture));
-        else
-            display->clear();
+    if (auto* display = controlAs<PictureDisplay>(control)) {
+        display->setPicture(toQImage(picture));
     } else if (auto* button = controlAs<QAbstractButton>(control)) {
         const QPixmap pixmap = toQPixmap(picture);
         button->setIcon(pixmap.isNull() ? QIcon() : QIcon(pixmap));

@@ -89,21 +89,26 @@ void setCommandChecked(std::int32_t command, bool checked);
 ColorRef frameInteriorColor(std::int32_t control);
 
 // Events. The Qt adapter queues control events (by control number), command
-// events (menu item n and tool bar button n give command n) and the close
-// event; while picking is active it also queues pointer events (moves,
-// presses, the Escape key). Each event carries the pointer and key state of
-// the moment it happened.
-enum class EventKind { other, control, command, close, pointer };
+// events (menu item n and tool bar button n give command n), the close
+// event and a picture file dropped onto the window; while picking is active
+// it also queues pointer events (moves, presses, the Escape key). Each event
+// carries the pointer and key state of the moment it happened.
+enum class EventKind { other, control, command, close, pointer, drop };
 
 struct WindowEvent {
     EventKind kind = EventKind::other;
     std::int32_t number = -1; // control or command number
-    // Pointer position in MainWindow client coordinates; -1, -1 outside it.
+    // The client pixel under the pointer, in MainWindow client coordinates;
+    // -1, -1 outside the client area. At any display scale it is the pixel
+    // whose device pixels the pointer is on, the very ones pictures are drawn
+    // on, so a picture pixel is picked where it is seen.
     std::int32_t pointerX = -1;
     std::int32_t pointerY = -1;
     bool leftButtonDown = false;
     bool rightButtonDown = false;
     bool escapeDown = false;
+    // The dropped file's path in the file system's own bytes (drop events).
+    std::string path;
 };
 
 // Blocks until the next event of any kind and returns it.
@@ -112,6 +117,9 @@ WindowEvent waitEvent();
 bool takePendingEvent(WindowEvent& event);
 // Whether pointer events are queued (only while picking).
 void setPointerTracking(bool enabled);
+// Whether MainWindow takes a file dropped onto it. Several files dropped at
+// once give the first; anything but a local file is refused.
+void acceptDroppedFiles(bool accept);
 // Takes the system's crosshair as the cursor for picking.
 void loadPickCursor();
 // Shows the picking cursor (true) or the normal arrow over the window.

@@ -1,14 +1,18 @@
 #include "window/window_events.h"
 
+#include "window/device_pixels.h"
 #include "window/window_parts.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <cmath>
 #include <deque>
+#include <utility>
 
 namespace {
 
@@ -31,16 +35,40 @@ InputState& input()
     return state;
 }
 
-void setPointerFromGlobal(WindowEvent& event, QPoint global)
+// Sets the event's pointer to the client pixel under `inWindow`, a position
+// in MainWindow's coordinates; leaves it at -1, -1 outside the client area.
+void setPointerFromWindowPosition(WindowEvent& event, QPointF inWindow)
 {
+    const QWidget* window = windowParts().window;
     const QWidget* client = windowParts().client;
-    if (client == nullptr)
+    if (window == nullptr || client == nullptr)
         return;
-    const QPoint local = client->mapFromGlobal(global);
-    if (client->rect().contains(local)) {
-        event.pointerX = local.x();
-        event.pointerY = local.y();
+    const QPoint pixel =
+        logicalPixelUnder(inWindow, window->devicePixelRatio()) - client->mapTo(window, QPoint(0, 0));
+    if (client->rect().contains(pixel)) {
+        event.pointerX = pixel.x();
+        event.pointerY = pixel.y();
     }
+}
+
+// Where a mouse event happened in MainWindow's coordinates, as exactly as
+// Qt knows it. Qt passes the display system's position on as the scene
+// position, exact to the device pixel, and gives the widget a local position
+// rounded to whole logical pixels. An event made for one widget by hand (as
+// QTest does) carries its local position as the scene position too; there
+// the two disagree by more than the rounding, and the local one is taken.
+QPointF windowPositionOf(QObject* receiver, const QMouseEvent* event)
+{
+    QWidget* window = windowParts().window;
+    if (window == nullptr)
+        return {-1, -1};
+    const auto* widget = qobject_cast<QWidget*>(receiver);
+    if (widget == nullptr || widget->window() != window)
+        return window->mapFromGlobal(event->globalPosition());
+    const QPointF fromLocal = widget->mapTo(window, event->position());
+    const QPointF scene = event->scenePosition();
+    const bool sceneIsExact = std::abs(scene.x() - fromLocal.x()) < 1 && std::abs(scene.y() - fromLocal.y()) < 1;
+    return sceneIsExact ? scene : fromLocal;
 }
 
 WindowEvent eventOfThisMoment(EventKind kind, std::int32_t number)
@@ -48,7 +76,8 @@ WindowEvent eventOfThisMoment(EventKind kind, std::int32_t number)
     WindowEvent event;
     event.kind = kind;
     event.number = number;
-    setPointerFromGlobal(event, QCursor::pos());
+    if (const QWidget* window = windowParts().window)
+        setPointerFromWindowPosition(event, window->mapFromGlobal(QPointF(QCursor::pos())));
     event.leftButtonDown = input().leftDown;
     event.rightButtonDown = input().rightDown;
     event.escapeDown = input().escapeDown;
@@ -109,7 +138,7 @@ private:
         WindowEvent pointerEvent = eventOfThisMoment(EventKind::pointer, -1);
         pointerEvent.pointerX = -1;
         pointerEvent.pointerY = -1;
-        setPointerFromGlobal(pointerEvent, mouseEvent->globalPosition().toPoint());
+        setPointerFromWindowPosition(pointerEvent, windowPositionOf(receiver, mouseEvent));
         state.queue.push_back(pointerEvent);
     }
 };
@@ -119,6 +148,13 @@ private:
 void queueWindowEvent(EventKind kind, std::int32_t number)
 {
     input().queue.push_back(eventOfThisMoment(kind, number));
+}
+
+void queueDroppedFile(const std::string& path)
+{
+    WindowEvent event = eventOfThisMoment(EventKind::drop, -1);
+    event.path = path;
+    input().queue.push_back(std::move(event));
 }
 
 void clearWindowEvents()

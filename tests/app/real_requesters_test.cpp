@@ -10,11 +10,18 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QFile>
 #include <QFileDialog>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QTest>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <functional>
 
 namespace {
@@ -152,6 +159,61 @@ TEST_F(RealRequestersTest, FileTypeListsShowEachTextOnceAndTiffTakesBothSpelling
         choose(CreateIconCommand);
         EXPECT_EQ(icons.shown, QStringList{"Windows Icon (*.ico)"});
     }
+}
+
+// The chooser's list writes sizes, dates and file types the way the
+// language does: German as in Germany, English as the user's own locale.
+TEST_F(RealRequestersTest, FileListWritesSizesDatesAndTypesInTheLanguage)
+{
+    // A picture file of 6031 bytes, last changed on 16 December 2023 at 14:05.
+    std::vector<std::uint8_t> bytes(6031, 0);
+    const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::copy(std::begin(signature), std::end(signature), bytes.begin());
+    const std::string path = folder.file("sample.png");
+    writeFileBytes(path, bytes);
+    const QDateTime changed(QDate(2023, 12, 16), QTime(14, 5));
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(changed, QFileDevice::FileModificationTime));
+    file.close();
+
+    struct Shown {
+        QString size;
+        QString date;
+        QString type;
+    };
+    const auto shownInTheChooser = [this] {
+        Shown shown;
+        answerNextDialog<QFileDialog>([this, &shown](QFileDialog* chooser) {
+            chooser->setDirectory(QString::fromStdString(folder.path().string()));
+            const auto* list = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+            const QAbstractItemModel* model = list->model();
+            // The folder is read in the background; its rows come when ready.
+            QModelIndex row;
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                const QModelIndexList found =
+                    model->match(model->index(0, 0, list->rootIndex()), Qt::DisplayRole, QStringLiteral("sample.png"));
+                row = found.value(0);
+                return row.isValid();
+            })) << "the file's row never came";
+            shown = {row.siblingAtColumn(1).data().toString(), row.siblingAtColumn(3).data().toString(),
+                     row.siblingAtColumn(2).data().toString()};
+            chooser->reject();
+        });
+        choose(LoadImageCommand);
+        return shown;
+    };
+
+    choose(GermanCommand);
+    const Shown german = shownInTheChooser();
+    EXPECT_EQ(german.size.toStdString(), "5,89 KiB");
+    EXPECT_EQ(german.date.toStdString(), "16.12.23 14:05");
+    EXPECT_EQ(german.type.toStdString(), "PNG-Bild");
+
+    choose(EnglishCommand);
+    const Shown english = shownInTheChooser();
+    EXPECT_EQ(english.size, QLocale::system().formattedDataSize(6031));
+    EXPECT_EQ(english.date, QLocale::system().toString(changed, QLocale::ShortFormat));
+    EXPECT_EQ(english.type, QMimeDatabase().mimeTypeForFile(QString::fromStdString(path)).comment());
 }
 
 // Buttons and labels that the toolkit draws itself follow the language too,

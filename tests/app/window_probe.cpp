@@ -2,6 +2,7 @@
 
 #include "model/settings_file.h"
 #include "app/startup.h"
+#include "window/picture_display.h"
 #include "window/text_codec.h"
 #include "window/window_access.h"
 #include "support/temp_folder.h"
@@ -112,8 +113,7 @@ std::string listItemText(std::int32_t control, std::int32_t index)
 
 bool previewShowsPicture()
 {
-    const auto* label = qobject_cast<QLabel*>(controlWidget(25));
-    return !label->pixmap().isNull();
+    return qobject_cast<PictureDisplay*>(controlWidget(25))->showsPicture();
 }
 
 bool frameIsPlainUnder(std::int32_t control, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)

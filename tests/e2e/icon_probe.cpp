@@ -1,7 +1,10 @@
 // Helper of the end-to-end test, kept apart from the program under test:
 //   make <png>               writes the source picture
-//   check <ico>              decodes an icon file with Qt's own reader and
-//                            compares it with that picture pixel by pixel
+//   check <ico> [x y]        decodes an icon file with Qt's own reader and
+//                            compares it with that picture pixel by pixel;
+//                            pixel (x, y), when given, must be transparent
+//   color <x> <y>            prints the colour of pixel (x, y) of that
+//                            picture as RRGGBB
 //   locate <factor>          finds the source picture on the screen, each
 //                            pixel enlarged to factor x factor, and prints the
 //                            screen position of its top-left corner
@@ -39,7 +42,8 @@ int makePicture(const char* path)
     return picture.save(QString::fromLocal8Bit(path), "PNG") ? 0 : 1;
 }
 
-int checkIcon(const char* path)
+// `keyX`, `keyY`: the pixel the icon must make transparent, -1 for none.
+int checkIcon(const char* path, int keyX, int keyY)
 {
     QImageReader reader(QString::fromLocal8Bit(path), "ico");
     const QImage icon = reader.read();
@@ -55,6 +59,15 @@ int checkIcon(const char* path)
     for (int y = 0; y < Edge; ++y) {
         for (int x = 0; x < Edge; ++x) {
             const QRgb got = icon.pixel(x, y);
+            if (x == keyX && y == keyY) {
+                // Qt reads a 24-bit icon without its mask, so a transparent
+                // pixel shows as the black the mask goes with.
+                if (qAlpha(got) != 0 && (got & 0xFFFFFF) != 0) {
+                    std::fprintf(stderr, "pixel (%d, %d) is %08x, not transparent\n", x, y, got);
+                    return 1;
+                }
+                continue;
+            }
             if (qAlpha(got) != 255 || (got & 0xFFFFFF) != (expectedColor(x, y) & 0xFFFFFF)) {
                 std::fprintf(stderr, "pixel (%d, %d) is %08x, expected %08x\n", x, y, got, expectedColor(x, y));
                 return 1;
@@ -135,11 +148,17 @@ int main(int argc, char* argv[])
     if (argc == 3 && std::strcmp(argv[1], "make") == 0)
         return makePicture(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "check") == 0)
-        return checkIcon(argv[2]);
+        return checkIcon(argv[2], -1, -1);
+    if (argc == 5 && std::strcmp(argv[1], "check") == 0)
+        return checkIcon(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 4 && std::strcmp(argv[1], "color") == 0) {
+        std::printf("%06x\n", expectedColor(std::atoi(argv[2]), std::atoi(argv[3])) & 0xFFFFFF);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "locate") == 0)
         return locatePicture(std::atoi(argv[2]));
     if (argc == 2 && std::strcmp(argv[1], "toolbar") == 0)
         return printToolBarButtons();
-    std::fprintf(stderr, "usage: icon_probe make <png> | check <ico> | locate <factor> | toolbar\n");
+    std::fprintf(stderr, "usage: icon_probe make <png> | check <ico> [x y] | color <x> <y> | locate <factor> | toolbar\n");
     return 2;
 }

@@ -8,10 +8,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -141,6 +143,26 @@ TEST(RealFileChooser, SaveSelectsTheAskedFilterAndNeverAsksAboutReplacing)
     EXPECT_EQ(chooseSaveFile("Save", "", "Icons|*.ico|All|*", 1), folder.file("old.ico"));
     EXPECT_EQ(selectedFilter, QStringLiteral("All")) << "the second label, shown without its patterns";
     EXPECT_FALSE(confirmsOverwrite);
+}
+
+// Qt keeps the chooser's folder, history and columns in QtProject.conf of
+// the user's configuration folder, for which a folder of the test stands in.
+TEST(RealFileChooser, LeavesNothingInTheUsersConfigurationFolder)
+{
+    TempFolder configuration;
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(configuration.path().string()));
+    const auto openAndCancel = [] {
+        answerNextDialog<QFileDialog>([](QFileDialog* chooser) { chooser->reject(); });
+        EXPECT_EQ(chooseOpenFile("Load Image ...", PictureFilters), "");
+    };
+    openAndCancel();
+    ASSERT_TRUE(std::filesystem::exists(configuration.file("QtProject.conf"))) << "left alone, Qt writes its file";
+    std::filesystem::remove(configuration.file("QtProject.conf"));
+
+    keepRequesterMemoryInTheRun();
+    openAndCancel();
+    EXPECT_TRUE(std::filesystem::is_empty(configuration.path()));
 }
 
 TEST(RealColorChooser, StartsFromTheGivenColourAndReturnsTheChosenOne)

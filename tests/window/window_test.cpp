@@ -1,4 +1,5 @@
 #include "window/picture_conversion.h"
+#include "window/picture_display.h"
 #include "window/window_access.h"
 #include "window/window.h"
 
@@ -6,7 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -280,9 +280,11 @@ TEST_F(WindowTest, PicturesReachDisplaysWithTheirColoursAndAlpha)
     showPicture(PreviewImage, picture);
     const ControlRect rect = controlRect(PreviewImage);
     EXPECT_EQ((std::vector<int>{rect.x, rect.y, rect.width, rect.height}), (std::vector<int>{300, 250, 3, 2}));
-    EXPECT_EQ(qobject_cast<QLabel*>(controlWidget(PreviewImage))->pixmap().size(), QSize(3, 2));
+    const auto* display = qobject_cast<PictureDisplay*>(controlWidget(PreviewImage));
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->showsPicture());
     showPicture(PreviewImage, NoPicture);
-    EXPECT_TRUE(qobject_cast<QLabel*>(controlWidget(PreviewImage))->pixmap().isNull());
+    EXPECT_FALSE(display->showsPicture());
 }
 
 TEST_F(WindowTest, BackgroundIsTheButtonFace)
