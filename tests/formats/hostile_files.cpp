@@ -246,6 +246,17 @@ std::vector<std::uint8_t> jpegClaiming(std::vector<std::uint8_t> jpeg, std::uint
     return jpeg;
 }
 
+std::vector<std::uint8_t> webpClaiming(std::vector<std::uint8_t> webp, std::uint32_t width, std::uint32_t height)
+{
+    // After "RIFF", its size, "WEBP", "VP8L", the chunk's size and the
+    // signature byte: 14 bits of width - 1, 14 of height - 1, then flags.
+    constexpr std::size_t SizeBits = 21;
+    const std::uint32_t flags = (webp[SizeBits + 3] >> 4) & 0xF;
+    const std::uint32_t bits = (width - 1) | (height - 1) << 14 | flags << 28;
+    putLittleEndian(webp, SizeBits, bits);
+    return webp;
+}
+
 std::vector<std::uint8_t> tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint16_t compression)
 {
     return tiffOfOneStrip(width, height, compression, 0x7FFFFFF0u, std::vector<std::uint8_t>(64, 0x55));
@@ -299,6 +310,12 @@ std::vector<HostileFile> hostileFiles()
     tgaRuns.resize(tgaRuns.size() + 1024, 0xFF);
     files.push_back({"run-length tga 16384 x 8192 of 1 KB", tgaRuns, 0, damaged});
     files.push_back({"tga 16384 x 8193 over budget, 400 MB", tgaHeader(16384, 8193, 2), 18 + 16384ull * 8193 * 3, overBudget});
+
+    const auto webp = writeWebp(64, 64, photoLike);
+    files.push_back({"webp 16383 x 16383 of a 64 x 64 file", webpClaiming(webp, 16383, 16383), 0, overBudget});
+    files.push_back({"webp 16384 x 8192 of a 64 x 64 file", webpClaiming(webp, 16384, 8192), 0, damaged});
+    files.push_back({"webp cut in half", std::vector<std::uint8_t>(webp.begin(), webp.begin() + static_cast<std::ptrdiff_t>(webp.size() / 2)),
+                     0, damaged});
 
     files.push_back({"tiff 16384 x 8192 without strip data", tiffClaiming(16384, 8192, 1), 0, damaged});
     files.push_back({"tiff 1 x 2^27 without strip data", tiffClaiming(1, 1u << 27, 1), 0, damaged});

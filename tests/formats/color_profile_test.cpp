@@ -1,0 +1,314 @@
+// Pictures with an embedded colour profile load converted to sRGB, as
+// Little CMS itself converts the same decoded pixels; pictures without one,
+// or with an sRGB or broken one, load exactly as decoded.
+#include "picture_writers.h"
+#include "same_picture.h"
+#include "formats/picture_files.h"
+#include "support/temp_folder.h"
+
+#include <lcms2.h>
+#include <jpeglib.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ColorProfiles : public testing::Test {
+protected:
+    void SetUp() override { registerPictureDecoders(); }
+    void TearDown() override { freeAllPictures(); }
+};
+
+using Bytes8 = std::vector<std::uint8_t>;
+
+Bytes8 saved(cmsHPROFILE profile)
+{
+    cmsUInt32Number size = 0;
+    EXPECT_NE(cmsSaveProfileToMem(profile, nullptr, &size), 0);
+    Bytes8 bytes(size);
+    EXPECT_NE(cmsSaveProfileToMem(profile, bytes.data(), &size), 0);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+// An RGB profile of the published primaries, a D65 white and `curve`.
+Bytes8 rgbProfile(const cmsCIExyYTRIPLE& primaries, cmsToneCurve* curve, const cmsCIExyY& white = {0.3127, 0.3290, 1.0})
+{
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    const Bytes8 bytes = saved(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
+Bytes8 adobeRgb()
+{
+    return rgbProfile({{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}}, cmsBuildGamma(nullptr, 563.0 / 256));
+}
+
+Bytes8 displayP3()
+{
+    const cmsFloat64Number srgbCurve[] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    return rgbProfile({{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}, cmsBuildParametricToneCurve(nullptr, 4, srgbCurve));
+}
+
+Bytes8 greyGamma18()
+{
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
+    const Bytes8 bytes = saved(cmsCreateGrayProfile(cmsD50_xyY(), curve));
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
+Bytes8 srgb() { return saved(cmsCreate_sRGBProfile()); }
+
+// sRGB as other tools write it: the curve as a table, the primaries and the
+// white rounded otherwise. Converting through it would move some pixels by
+// a level; taken for sRGB, it moves none.
+Bytes8 tabulatedSrgb()
+{
+    std::vector<cmsUInt16Number> table(1024);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const double v = static_cast<double>(i) / (table.size() - 1);
+        const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        table[i] = static_cast<cmsUInt16Number>(std::lround(linear * 65535));
+    }
+    return rgbProfile({{0.6405, 0.3300, 1}, {0.3000, 0.6000, 1}, {0.1500, 0.0600, 1}},
+                      cmsBuildTabulatedToneCurve16(nullptr, static_cast<cmsUInt32Number>(table.size()), table.data()),
+                      {0.3127, 0.3291, 1.0});
+}
+
+// A press whose inks darken more than the plain formula: its table of CMYK
+// to Lab, sampled from sRGB.
+int samplePress(const cmsUInt16Number in[], cmsUInt16Number out[], void* toLab)
+{
+    const double black = 1 - in[3] / 65535.0;
+    double rgb[3];
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = std::pow((1 - in[c] / 65535.0) * black, 1.3);
+    cmsCIELab lab;
+    cmsDoTransform(static_cast<cmsHTRANSFORM>(toLab), rgb, &lab, 1);
+    cmsFloat2LabEncoded(out, &lab);
+    return TRUE;
+}
+
+Bytes8 pressCmyk()
+{
+    cmsHPROFILE srgbProfile = cmsCreate_sRGBProfile();
+    cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(srgbProfile, TYPE_RGB_DBL, labProfile, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 2.1);
+    cmsSetDeviceClass(profile, cmsSigColorSpaceClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsStage* table = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(table, samplePress, toLab, 0);
+    cmsPipelineInsertStage(pipeline, cmsAT_END, table);
+    cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipelineFree(pipeline);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(labProfile);
+    cmsCloseProfile(srgbProfile);
+    return saved(profile);
+}
+
+// Little CMS's own conversion of `count` pixels in `format` to sRGB.
+Bytes8 lcmsToSrgb(const Bytes8& profile, cmsUInt32Number format, const std::uint8_t* pixels, std::size_t count)
+{
+    cmsHPROFILE source = cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
+    cmsHPROFILE target = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform = cmsCreateTransform(source, format, target, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    Bytes8 rgb(count * 3);
+    EXPECT_NE(transform, nullptr);
+    if (transform != nullptr) {
+        cmsDoTransform(transform, pixels, rgb.data(), static_cast<cmsUInt32Number>(count));
+        cmsDeleteTransform(transform);
+    }
+    cmsCloseProfile(target);
+    cmsCloseProfile(source);
+    return rgb;
+}
+
+// Grey rows are RGB rows whose first sample of three is the grey.
+constexpr cmsUInt32Number GreyOfRgb = COLORSPACE_SH(PT_GRAY) | EXTRA_SH(2) | CHANNELS_SH(1) | BYTES_SH(1);
+
+struct Difference {
+    int largest = 0;
+};
+
+Difference differenceOf(const std::uint8_t* a, const std::uint8_t* b, std::size_t bytes)
+{
+    Difference difference;
+    for (std::size_t i = 0; i < bytes; ++i)
+        difference.largest = std::max(difference.largest, std::abs(int{a[i]} - int{b[i]}));
+    return difference;
+}
+
+constexpr std::int32_t Width = 40;
+constexpr std::int32_t Height = 24;
+
+// One picture file, written with or without a given profile.
+using ProfiledWriter = std::function<Bytes8(const Bytes8& profile)>;
+
+Bytes8 pngOf(const Bytes8& profile, std::int32_t channels)
+{
+    PngOptions options;
+    options.channels = channels;
+    const Bytes8 png = writePng(Width, Height, photoLike, options);
+    return profile.empty() ? png : pngWithProfile(png, profile);
+}
+
+Bytes8 jpegOf(const Bytes8& profile, JpegKind kind, std::size_t segmentBytes = 65519)
+{
+    const Bytes8 jpeg = writeJpeg(Width, Height, photoLike, kind, 95);
+    return profile.empty() ? jpeg : jpegWithProfile(jpeg, profile, segmentBytes);
+}
+
+Bytes8 tiffOf(const Bytes8& profile) { return tiffBytes(Width, Height, photoLike, 5, true, {}, profile); }
+
+Bytes8 webpOf(const Bytes8& profile) { return writeWebp(Width, Height, photoLike, {true, {}, profile}); }
+
+struct FormatCase {
+    std::string name;
+    ProfiledWriter write;
+    cmsUInt32Number format; // how Little CMS reads the unprofiled picture's RGB rows
+};
+
+std::vector<FormatCase> rgbFormats()
+{
+    return {
+        {"png", [](const Bytes8& p) { return pngOf(p, 3); }, TYPE_RGB_8},
+        {"jpeg", [](const Bytes8& p) { return jpegOf(p, JpegKind::rgb); }, TYPE_RGB_8},
+        {"jpeg, profile in segments of 200 bytes", [](const Bytes8& p) { return jpegOf(p, JpegKind::rgb, 200); }, TYPE_RGB_8},
+        {"tiff with alpha", tiffOf, TYPE_RGB_8},
+        {"webp", webpOf, TYPE_RGB_8},
+    };
+}
+
+// The picture loaded with the profile equals, within one level, Little
+// CMS's conversion of the picture loaded without it, and visibly differs
+// from that picture; alpha stays as it was.
+void expectConverted(const FormatCase& format, const Bytes8& profile)
+{
+    const PictureHandle plain = loadPictureFromMemory(format.write({}));
+    const PictureHandle profiled = loadPictureFromMemory(format.write(profile));
+    ASSERT_TRUE(isValidPicture(plain));
+    ASSERT_TRUE(isValidPicture(profiled));
+    const std::size_t pixels = static_cast<std::size_t>(Width) * Height;
+    const Bytes8 expected = lcmsToSrgb(profile, format.format, pictureRgbData(plain), pixels);
+    EXPECT_LE(differenceOf(pictureRgbData(profiled), expected.data(), pixels * 3).largest, 1);
+    EXPECT_GE(differenceOf(pictureRgbData(profiled), pictureRgbData(plain), pixels * 3).largest, 8);
+    ASSERT_EQ(pictureAlphaData(plain) == nullptr, pictureAlphaData(profiled) == nullptr);
+    if (pictureAlphaData(plain) != nullptr) {
+        EXPECT_EQ(differenceOf(pictureAlphaData(profiled), pictureAlphaData(plain), pixels).largest, 0);
+    }
+}
+
+TEST_F(ColorProfiles, WideGamutPicturesAreConvertedAsLittleCmsConvertsThem)
+{
+    for (const auto& [profileName, profile] : {std::pair{"Adobe RGB", adobeRgb()}, std::pair{"Display P3", displayP3()}})
+        for (const FormatCase& format : rgbFormats()) {
+            SCOPED_TRACE(format.name + ", " + profileName);
+            expectConverted(format, profile);
+        }
+}
+
+TEST_F(ColorProfiles, GreyPicturesAreConvertedThroughTheirGreyProfile)
+{
+    const std::vector<FormatCase> greyFormats = {
+        {"grey png", [](const Bytes8& p) { return pngOf(p, 1); }, GreyOfRgb},
+        {"grey jpeg", [](const Bytes8& p) { return jpegOf(p, JpegKind::grey); }, GreyOfRgb},
+    };
+    for (const FormatCase& format : greyFormats) {
+        SCOPED_TRACE(format.name);
+        expectConverted(format, greyGamma18());
+    }
+}
+
+// libjpeg's own CMYK samples of the file, as stored (Adobe's inverted form).
+Bytes8 decodedCmyk(const Bytes8& jpeg)
+{
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    EXPECT_TRUE(info.saw_Adobe_marker);
+    info.out_color_space = JCS_CMYK;
+    jpeg_start_decompress(&info);
+    Bytes8 cmyk(static_cast<std::size_t>(info.output_width) * info.output_height * 4);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = cmyk.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 4;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return cmyk;
+}
+
+TEST_F(ColorProfiles, ACmykJpegIsConvertedThroughItsProfile)
+{
+    const Bytes8 profile = pressCmyk();
+    const Bytes8 jpeg = jpegOf(profile, JpegKind::cmyk);
+    const PictureHandle plain = loadPictureFromMemory(jpegOf({}, JpegKind::cmyk));
+    const PictureHandle profiled = loadPictureFromMemory(jpeg);
+    ASSERT_TRUE(isValidPicture(profiled));
+    const std::size_t pixels = static_cast<std::size_t>(Width) * Height;
+    const Bytes8 expected = lcmsToSrgb(profile, TYPE_CMYK_8_REV, decodedCmyk(jpeg).data(), pixels);
+    EXPECT_LE(differenceOf(pictureRgbData(profiled), expected.data(), pixels * 3).largest, 1);
+    // Without its profile, the same file keeps the plain formula.
+    EXPECT_GE(differenceOf(pictureRgbData(profiled), pictureRgbData(plain), pixels * 3).largest, 8);
+}
+
+// An sRGB profile, a profile that is not one, and a profile of the wrong
+// colour space change nothing: the very bytes of the picture without one.
+TEST_F(ColorProfiles, NeutralOrBrokenProfilesLeaveThePictureAsDecoded)
+{
+    Bytes8 garbage(600);
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<std::uint8_t>(i * 131 + 7);
+    Bytes8 truncated = adobeRgb();
+    truncated.resize(truncated.size() / 2);
+    const std::vector<std::pair<std::string, Bytes8>> profiles = {
+        {"sRGB", srgb()}, {"sRGB tabulated", tabulatedSrgb()}, {"garbage", garbage}, {"truncated Adobe RGB", truncated}, {"CMYK profile", pressCmyk()}};
+    for (const auto& [profileName, profile] : profiles)
+        for (const FormatCase& format : rgbFormats()) {
+            SCOPED_TRACE(format.name + ", " + profileName);
+            const PictureLoad plain = loadPictureFromMemoryWithStatus(format.write({}));
+            const PictureLoad profiled = loadPictureFromMemoryWithStatus(format.write(profile));
+            EXPECT_EQ(profiled.status, PictureStatus::loaded);
+            EXPECT_TRUE(samePicture(plain.picture, profiled.picture));
+        }
+}
+
+// The conversion happens before the working original's reduction, on the
+// rows of a picture larger than it.
+TEST_F(ColorProfiles, ALargePictureIsConvertedBeforeItIsReduced)
+{
+    constexpr std::int32_t Edge = 1536;
+    const Bytes8 profile = displayP3();
+    const Bytes8 png = writePng(Edge, Edge, photoLike);
+    const PictureHandle full = loadPictureFromMemory(png, AlphaUse::kept, UnlimitedEdge);
+    ASSERT_EQ(pictureWidth(full), Edge);
+    const std::size_t pixels = static_cast<std::size_t>(Edge) * Edge;
+    const Bytes8 converted = lcmsToSrgb(profile, TYPE_RGB_8, pictureRgbData(full), pixels);
+    const auto convertedAt = [&](std::int32_t x, std::int32_t y) {
+        const std::uint8_t* pixel = converted.data() + (static_cast<std::size_t>(y) * Edge + static_cast<std::size_t>(x)) * 3;
+        return makeColorRef(pixel[0], pixel[1], pixel[2]);
+    };
+    const PictureHandle expected = loadPictureFromMemory(writePng(Edge, Edge, convertedAt));
+    const PictureHandle profiled = loadPictureFromMemory(pngWithProfile(png, profile));
+    ASSERT_EQ(pictureWidth(profiled), WorkingEdge);
+    const std::size_t kept = static_cast<std::size_t>(WorkingEdge) * WorkingEdge;
+    EXPECT_LE(differenceOf(pictureRgbData(profiled), pictureRgbData(expected), kept * 3).largest, 1);
+}
+
+} // namespace
