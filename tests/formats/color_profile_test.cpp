@@ -1,13 +1,14 @@
 // Pictures with an embedded colour profile load converted to sRGB, as
 // Little CMS itself converts the same decoded pixels; pictures without one,
 // or with an sRGB or broken one, load exactly as decoded.
+#include "icc_profiles.h"
 #include "picture_writers.h"
 #include "same_picture.h"
 #include "formats/picture_files.h"
 #include "support/temp_folder.h"
 
-#include <lcms2.h>
 #include <jpeglib.h>
+#include <lcms2.h>
 
 #include <gtest/gtest.h>
 
@@ -25,99 +26,6 @@ protected:
 };
 
 using Bytes8 = std::vector<std::uint8_t>;
-
-Bytes8 saved(cmsHPROFILE profile)
-{
-    cmsUInt32Number size = 0;
-    EXPECT_NE(cmsSaveProfileToMem(profile, nullptr, &size), 0);
-    Bytes8 bytes(size);
-    EXPECT_NE(cmsSaveProfileToMem(profile, bytes.data(), &size), 0);
-    cmsCloseProfile(profile);
-    return bytes;
-}
-
-// An RGB profile of the published primaries, a D65 white and `curve`.
-Bytes8 rgbProfile(const cmsCIExyYTRIPLE& primaries, cmsToneCurve* curve, const cmsCIExyY& white = {0.3127, 0.3290, 1.0})
-{
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    const Bytes8 bytes = saved(cmsCreateRGBProfile(&white, &primaries, curves));
-    cmsFreeToneCurve(curve);
-    return bytes;
-}
-
-Bytes8 adobeRgb()
-{
-    return rgbProfile({{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}}, cmsBuildGamma(nullptr, 563.0 / 256));
-}
-
-Bytes8 displayP3()
-{
-    const cmsFloat64Number srgbCurve[] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    return rgbProfile({{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}, cmsBuildParametricToneCurve(nullptr, 4, srgbCurve));
-}
-
-Bytes8 greyGamma18()
-{
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
-    const Bytes8 bytes = saved(cmsCreateGrayProfile(cmsD50_xyY(), curve));
-    cmsFreeToneCurve(curve);
-    return bytes;
-}
-
-Bytes8 srgb() { return saved(cmsCreate_sRGBProfile()); }
-
-// sRGB as other tools write it: the curve as a table, the primaries and the
-// white rounded otherwise. Converting through it would move some pixels by
-// a level; taken for sRGB, it moves none.
-Bytes8 tabulatedSrgb()
-{
-    std::vector<cmsUInt16Number> table(1024);
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const double v = static_cast<double>(i) / (table.size() - 1);
-        const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        table[i] = static_cast<cmsUInt16Number>(std::lround(linear * 65535));
-    }
-    return rgbProfile({{0.6405, 0.3300, 1}, {0.3000, 0.6000, 1}, {0.1500, 0.0600, 1}},
-                      cmsBuildTabulatedToneCurve16(nullptr, static_cast<cmsUInt32Number>(table.size()), table.data()),
-                      {0.3127, 0.3291, 1.0});
-}
-
-// A press whose inks darken more than the plain formula: its table of CMYK
-// to Lab, sampled from sRGB.
-int samplePress(const cmsUInt16Number in[], cmsUInt16Number out[], void* toLab)
-{
-    const double black = 1 - in[3] / 65535.0;
-    double rgb[3];
-    for (int c = 0; c < 3; ++c)
-        rgb[c] = std::pow((1 - in[c] / 65535.0) * black, 1.3);
-    cmsCIELab lab;
-    cmsDoTransform(static_cast<cmsHTRANSFORM>(toLab), rgb, &lab, 1);
-    cmsFloat2LabEncoded(out, &lab);
-    return TRUE;
-}
-
-Bytes8 pressCmyk()
-{
-    cmsHPROFILE srgbProfile = cmsCreate_sRGBProfile();
-    cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toLab = cmsCreateTransform(srgbProfile, TYPE_RGB_DBL, labProfile, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-    cmsSetProfileVersion(profile, 2.1);
-    cmsSetDeviceClass(profile, cmsSigColorSpaceClass);
-    cmsSetColorSpace(profile, cmsSigCmykData);
-    cmsSetPCS(profile, cmsSigLabData);
-    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 3);
-    cmsStage* table = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
-    cmsStageSampleCLut16bit(table, samplePress, toLab, 0);
-    cmsPipelineInsertStage(pipeline, cmsAT_END, table);
-    cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
-    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-    cmsPipelineFree(pipeline);
-    cmsDeleteTransform(toLab);
-    cmsCloseProfile(labProfile);
-    cmsCloseProfile(srgbProfile);
-    return saved(profile);
-}
 
 // Little CMS's own conversion of `count` pixels in `format` to sRGB.
 Bytes8 lcmsToSrgb(const Bytes8& profile, cmsUInt32Number format, const std::uint8_t* pixels, std::size_t count)
