@@ -1,5 +1,6 @@
 // WebP files through libwebp: a still picture, or the first frame of an
-// animation placed on its canvas, decoded from the file in memory.
+// animation placed on its canvas, decoded from the file in memory row band
+// by row band.
 #include "formats/picture_readers.h"
 #include "formats/pixel_budget.h"
 
@@ -17,34 +18,71 @@ struct DemuxRelease {
 };
 using Demux = std::unique_ptr<WebPDemuxer, DemuxRelease>;
 
-// A frame decoded whole by libwebp into its own buffer, 3 or 4 bytes a
-// pixel: no picture larger than the budget gets this far.
-class DecodedFrame {
+// Data given to libwebp's incremental decoder at a time, so that rows go
+// on to the working original (reduced on a helper thread in the command
+// line) while the rest decodes. libwebp keeps the frame's decoded pixels
+// whole, 3 or 4 bytes each: no frame larger than the budget gets this far.
+constexpr std::size_t StepBytes = std::size_t{64} * 1024;
+
+class FrameDecoder {
 public:
-    DecodedFrame() { WebPInitDecoderConfig(&config_); }
-    DecodedFrame(const DecodedFrame&) = delete;
-    DecodedFrame& operator=(const DecodedFrame&) = delete;
-    ~DecodedFrame() { WebPFreeDecBuffer(&config_.output); }
-
-    bool decode(const WebPIterator& frame)
+    FrameDecoder() { WebPInitDecBuffer(&output_); }
+    FrameDecoder(const FrameDecoder&) = delete;
+    FrameDecoder& operator=(const FrameDecoder&) = delete;
+    ~FrameDecoder()
     {
-        const WebPData& data = frame.fragment;
-        if (WebPGetFeatures(data.bytes, data.size, &config_.input) != VP8_STATUS_OK || config_.input.width != frame.width ||
-            config_.input.height != frame.height)
+        if (decoder_ != nullptr)
+            WebPIDelete(decoder_);
+        WebPFreeDecBuffer(&output_);
+    }
+
+    // Reads the frame's header; false when it is not the frame the
+    // container announced.
+    bool start(const WebPIterator& frame)
+    {
+        data_ = frame.fragment;
+        WebPBitstreamFeatures features{};
+        if (WebPGetFeatures(data_.bytes, data_.size, &features) != VP8_STATUS_OK || features.width != frame.width ||
+            features.height != frame.height)
             return false;
-        config_.output.colorspace = hasAlpha() ? MODE_RGBA : MODE_RGB;
-        return WebPDecode(data.bytes, data.size, &config_) == VP8_STATUS_OK;
+        hasAlpha_ = features.has_alpha != 0;
+        output_.colorspace = hasAlpha_ ? MODE_RGBA : MODE_RGB;
+        decoder_ = WebPINewDecoder(&output_);
+        return decoder_ != nullptr;
     }
 
-    bool hasAlpha() const { return config_.input.has_alpha != 0; }
-    const std::uint8_t* row(std::int32_t y) const
+    bool hasAlpha() const { return hasAlpha_; }
+
+    // Decodes one more step of the data; false on damage. `rows` becomes
+    // the count of rows decoded so far.
+    bool step(std::int32_t& rows)
     {
-        const WebPRGBABuffer& rgba = config_.output.u.RGBA;
-        return rgba.rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba.stride);
+        fed_ = std::min(data_.size, fed_ + StepBytes);
+        const VP8StatusCode status = WebPIUpdate(decoder_, data_.bytes, fed_);
+        if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED)
+            return false;
+        int lastRow = 0;
+        int width = 0;
+        int height = 0;
+        int stride = 0;
+        pixels_ = WebPIDecGetRGB(decoder_, &lastRow, &width, &height, &stride);
+        stride_ = static_cast<std::size_t>(stride);
+        rows = pixels_ != nullptr ? lastRow : 0;
+        return status == VP8_STATUS_OK || fed_ < data_.size;
     }
+
+    bool finished() const { return fed_ == data_.size; }
+
+    const std::uint8_t* row(std::int32_t y) const { return pixels_ + static_cast<std::size_t>(y) * stride_; }
 
 private:
-    WebPDecoderConfig config_{};
+    WebPData data_{};
+    WebPDecBuffer output_{};
+    WebPIDecoder* decoder_ = nullptr;
+    bool hasAlpha_ = false;
+    std::size_t fed_ = 0;
+    const std::uint8_t* pixels_ = nullptr;
+    std::size_t stride_ = 0;
 };
 
 // One row of the canvas: the frame's row from `left` on, transparent black
@@ -69,6 +107,40 @@ void placeRow(const std::uint8_t* frameRow, std::int32_t left, std::int32_t fram
     }
 }
 
+// Where the first frame lies on the canvas.
+struct FramePlace {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// The canvas's rows top to bottom: those above and below the frame
+// transparent, the frame's as they decode.
+bool deliverRows(FrameDecoder& decoder, const FramePlace& place, std::int32_t width, std::int32_t height, WorkingOriginal& picture)
+{
+    const auto emptyRow = [&] {
+        placeRow(nullptr, 0, 0, false, width, picture.rgbRow(), picture.alphaRow());
+        picture.commitRow();
+    };
+    for (std::int32_t y = 0; y < place.top; ++y)
+        emptyRow();
+    for (std::int32_t delivered = 0; !decoder.finished();) {
+        std::int32_t decoded = 0;
+        if (!decoder.step(decoded))
+            return false;
+        for (; delivered < std::min(decoded, place.height); ++delivered) {
+            placeRow(decoder.row(delivered), place.left, place.width, decoder.hasAlpha(), width, picture.rgbRow(), picture.alphaRow());
+            picture.commitRow();
+        }
+    }
+    if (picture.rowsCommitted() != place.top + place.height)
+        return false;
+    for (std::int32_t y = place.top + place.height; y < height; ++y)
+        emptyRow();
+    return true;
+}
+
 PictureStatus decodeFirstFrame(const WebPDemuxer* demux, WorkingOriginal& picture)
 {
     const auto width = static_cast<std::int64_t>(WebPDemuxGetI(demux, WEBP_FF_CANVAS_WIDTH));
@@ -78,28 +150,22 @@ PictureStatus decodeFirstFrame(const WebPDemuxer* demux, WorkingOriginal& pictur
     WebPIterator frame{};
     if (WebPDemuxGetFrame(demux, 1, &frame) == 0)
         return PictureStatus::damaged;
-    DecodedFrame decoded;
-    const bool ok = decoded.decode(frame);
-    const std::int32_t left = frame.x_offset;
-    const std::int32_t top = frame.y_offset;
-    const std::int32_t frameWidth = frame.width;
-    const std::int32_t frameHeight = frame.height;
+    FrameDecoder decoder;
+    const bool started = decoder.start(frame);
+    const FramePlace place{frame.x_offset, frame.y_offset, frame.width, frame.height};
     WebPDemuxReleaseIterator(&frame);
-    if (!ok || left + frameWidth > width || top + frameHeight > height)
+    if (!started || place.left + place.width > width || place.top + place.height > height)
         return PictureStatus::damaged;
-    const bool coversCanvas = frameWidth == width && frameHeight == height;
     WebPChunkIterator profile{};
     if (WebPDemuxGetChunk(demux, "ICCP", 1, &profile) != 0)
         picture.useColorProfile(ColorProfile({profile.chunk.bytes, profile.chunk.size}, ProfiledPixels::rgb));
     WebPDemuxReleaseChunkIterator(&profile);
-    if (!picture.begin(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), decoded.hasAlpha() || !coversCanvas))
+    const bool coversCanvas = place.width == width && place.height == height;
+    const auto canvasWidth = static_cast<std::int32_t>(width);
+    const auto canvasHeight = static_cast<std::int32_t>(height);
+    if (!picture.begin(canvasWidth, canvasHeight, decoder.hasAlpha() || !coversCanvas) ||
+        !deliverRows(decoder, place, canvasWidth, canvasHeight, picture))
         return PictureStatus::damaged;
-    for (std::int32_t y = 0; y < height; ++y) {
-        const bool inFrame = y >= top && y < top + frameHeight;
-        placeRow(inFrame ? decoded.row(y - top) : nullptr, left, frameWidth, decoded.hasAlpha(), static_cast<std::int32_t>(width),
-                 picture.rgbRow(), picture.alphaRow());
-        picture.commitRow();
-    }
     return PictureStatus::loaded;
 }
 
