@@ -1,9 +1,11 @@
 // Loading a WebP and a JPEG with a colour profile, timed against the least
 // any loader must do: libwebp decoding the file alone, and libjpeg decoding
 // at the DCT scale our reader picks plus Little CMS converting every row.
-// Median wall time of each over the runs, in one process, so start-up costs
-// nothing to either side. Goal: at most 1.2 x the floor. Exits 1 when a goal
-// is missed.
+// Median wall and processor time of each over the runs, in one process, so
+// start-up costs nothing to either side; the processor time shows the cost
+// when other work on the machine stretches the wall time, and includes the
+// reduction to the working original on the helper thread. Goal: at most
+// 1.2 x the floor's wall time. Exits 1 when a goal is missed.
 // Usage: profiled_loading [runs]
 #include "icc_profiles.h"
 #include "picture_writers.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,17 +45,37 @@ void writeFile(const std::string& path, const FileBytes& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-double medianSeconds(int runs, const std::function<void()>& work)
+double processorSeconds()
 {
-    std::vector<double> times;
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Seconds {
+    double wall = 0;
+    double processor = 0;
+};
+
+Seconds medianSeconds(int runs, const std::function<void()>& work)
+{
+    std::vector<double> wall;
+    std::vector<double> processor;
     work(); // warm the caches and the allocator
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
+        const double processorStart = processorSeconds();
         work();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        processor.push_back(processorSeconds() - processorStart);
+        wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {median(wall), median(processor)};
 }
 
 void loadWithPixmint(const std::string& path)
@@ -145,11 +168,12 @@ int main(int argc, char* argv[])
     constexpr double Goal = 1.2;
     int status = 0;
     for (const Comparison& comparison : comparisons) {
-        const double ours = medianSeconds(runs, comparison.pixmint);
-        const double floor = medianSeconds(runs, comparison.floor);
-        const double ratio = ours / floor;
-        std::printf("%-60s %7.1f ms vs %7.1f ms: %.2f x%s\n", comparison.name, ours * 1000, floor * 1000, ratio,
-                    ratio <= Goal ? "" : "  (over the goal)");
+        const Seconds ours = medianSeconds(runs, comparison.pixmint);
+        const Seconds floor = medianSeconds(runs, comparison.floor);
+        const double ratio = ours.wall / floor.wall;
+        std::printf("%s\n  wall %.1f ms vs %.1f ms: %.2f x%s; processor %.1f ms vs %.1f ms: %.2f x\n", comparison.name,
+                    ours.wall * 1000, floor.wall * 1000, ratio, ratio <= Goal ? "" : " (over the goal)", ours.processor * 1000,
+                    floor.processor * 1000, ours.processor / floor.processor);
         if (ratio > Goal)
             status = 1;
     }
