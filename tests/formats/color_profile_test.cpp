@@ -197,6 +197,36 @@ TEST_F(ColorProfiles, NeutralOrBrokenProfilesLeaveThePictureAsDecoded)
         }
 }
 
+// The JPEG with its first two APP2 segments swapped.
+Bytes8 firstSegmentsSwapped(const Bytes8& jpeg)
+{
+    const auto segmentAt = [&](std::size_t at) {
+        const std::size_t length = 2 + ((std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3]);
+        return Bytes8(jpeg.begin() + static_cast<std::ptrdiff_t>(at), jpeg.begin() + static_cast<std::ptrdiff_t>(at + length));
+    };
+    const Bytes8 first = segmentAt(2); // right after the start marker
+    const Bytes8 second = segmentAt(2 + first.size());
+    Bytes8 swapped(jpeg.begin(), jpeg.begin() + 2);
+    swapped.insert(swapped.end(), second.begin(), second.end());
+    swapped.insert(swapped.end(), first.begin(), first.end());
+    swapped.insert(swapped.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(2 + first.size() + second.size()), jpeg.end());
+    return swapped;
+}
+
+// A profile's segments are put together by their numbers, not by where
+// they lie in the file.
+TEST_F(ColorProfiles, AJpegProfileIsPutTogetherInTheOrderOfItsSegmentNumbers)
+{
+    const Bytes8 inOrder = jpegOf(adobeRgb(), JpegKind::rgb, 200);
+    const Bytes8 swapped = firstSegmentsSwapped(inOrder);
+    ASSERT_EQ(swapped[2 + 4 + 12], 2); // the number of the segment now first
+    const PictureHandle expected = loadPictureFromMemory(inOrder);
+    const PictureHandle plain = loadPictureFromMemory(jpegOf({}, JpegKind::rgb));
+    const PictureHandle loaded = loadPictureFromMemory(swapped);
+    EXPECT_TRUE(samePicture(loaded, expected));
+    EXPECT_FALSE(samePicture(loaded, plain));
+}
+
 // The conversion happens before the working original's reduction, on the
 // rows of a picture larger than it.
 TEST_F(ColorProfiles, ALargePictureIsConvertedBeforeItIsReduced)
