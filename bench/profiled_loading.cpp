@@ -149,9 +149,11 @@ int main(int argc, char* argv[])
     const FileBytes profile = displayP3();
     const std::string lossy = (folder / "lossy.webp").string();
     const std::string lossless = (folder / "lossless.webp").string();
+    const std::string small = (folder / "small.webp").string();
     const std::string jpeg = (folder / "profiled.jpg").string();
     writeFile(lossy, writeWebp(4000, 3000, shaded, {false, {}, {}}));
     writeFile(lossless, writeWebp(2000, 1500, shaded, {true, {}, {}}));
+    writeFile(small, writeWebp(768, 576, shaded, {false, {}, {}}));
     writeFile(jpeg, jpegWithProfile(writeJpeg(4000, 3000, shaded, JpegKind::rgb, 90), profile));
 
     struct Comparison {
@@ -162,6 +164,7 @@ int main(int argc, char* argv[])
     const Comparison comparisons[] = {
         {"lossy WebP 4000 x 3000 vs libwebp alone", [&] { loadWithPixmint(lossy); }, [&] { webpFloor(lossy); }},
         {"lossless WebP 2000 x 1500 vs libwebp alone", [&] { loadWithPixmint(lossless); }, [&] { webpFloor(lossless); }},
+        {"lossy WebP 768 x 576, kept whole, vs libwebp alone", [&] { loadWithPixmint(small); }, [&] { webpFloor(small); }},
         {"Display P3 JPEG 4000 x 3000 vs libjpeg at 1/2 + Little CMS", [&] { loadWithPixmint(jpeg); },
          [&] { profiledJpegFloor(jpeg, profile); }},
     };
