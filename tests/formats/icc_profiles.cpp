@@ -27,7 +27,7 @@ std::vector<std::uint8_t> rgbProfile(const cmsCIExyYTRIPLE& primaries, cmsToneCu
                                      const cmsCIExyY& white = {0.3127, 0.3290, 1.0})
 {
     cmsToneCurve* curves[3] = {curve, curve, curve};
-    const std::vector<std::uint8_t> bytes = saved(cmsCreateRGBProfile(&white, &primaries, curves));
+    std::vector<std::uint8_t> bytes = saved(cmsCreateRGBProfile(&white, &primaries, curves));
     cmsFreeToneCurve(curve);
     return bytes;
 }
@@ -61,7 +61,7 @@ std::vector<std::uint8_t> displayP3()
 std::vector<std::uint8_t> greyGamma18()
 {
     cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
-    const std::vector<std::uint8_t> bytes = saved(cmsCreateGrayProfile(cmsD50_xyY(), curve));
+    std::vector<std::uint8_t> bytes = saved(cmsCreateGrayProfile(cmsD50_xyY(), curve));
     cmsFreeToneCurve(curve);
     return bytes;
 }

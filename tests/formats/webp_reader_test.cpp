@@ -30,10 +30,12 @@ void expectPixels(PictureHandle picture, const std::uint8_t* rgba, std::int32_t 
     const std::uint8_t* rgb = pictureRgbData(picture);
     const std::uint8_t* alpha = pictureAlphaData(picture);
     int differing = 0;
-    for (std::int32_t i = 0; i < width * height; ++i) {
-        const std::uint8_t* expected = rgba + static_cast<std::size_t>(i) * 4;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* expected = rgba + i * 4;
+        const std::uint8_t* actual = rgb + i * 3;
         const std::uint8_t a = alpha != nullptr ? alpha[i] : 255;
-        if (rgb[i * 3] != expected[0] || rgb[i * 3 + 1] != expected[1] || rgb[i * 3 + 2] != expected[2] || a != expected[3])
+        if (actual[0] != expected[0] || actual[1] != expected[1] || actual[2] != expected[2] || a != expected[3])
             ++differing;
     }
     EXPECT_EQ(differing, 0);
