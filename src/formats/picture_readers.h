@@ -19,8 +19,8 @@
 // screen functions judge the header (the first bytes of the file) and the
 // file's size, so a refused file is not read whole. `loaded` means "read on".
 //
-// WebP files are decoded from the whole file in memory, as libwebp decodes
-// a frame at once.
+// WebP files are decoded from the whole file in memory, which libwebp's
+// container parser needs to find the first frame and the colour profile.
 //
 // PNG, JPEG and TIFF files are also read straight from the opened file, as
 // their libraries ask for the bytes, so a large file is never held beside
