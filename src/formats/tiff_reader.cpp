@@ -216,6 +216,7 @@ ColorProfile colorProfileOf(TIFF* tiff)
     switch (photometric) {
     case PHOTOMETRIC_RGB:
     case PHOTOMETRIC_PALETTE:
+    case PHOTOMETRIC_YCBCR: // the profile describes the RGB that libtiff makes of it
         return {icc, ProfiledPixels::rgb};
     case PHOTOMETRIC_MINISBLACK:
         return {icc, ProfiledPixels::grey};
