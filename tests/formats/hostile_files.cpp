@@ -270,6 +270,11 @@ std::vector<HostileFile> hostileFiles()
     for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL", "iCCP"})
         files.push_back({std::string("png ") + type + " chunk claiming 2 GiB", pngWithChunkClaim(type, 2 * OneGiB - 1), 0, damaged});
     files.push_back({"png tEXt chunk claiming 1 GiB", pngWithChunkClaim("tEXt", OneGiB), 0, damaged});
+    // A profile of zeros whose header claims its 20 MiB: over libpng's limit
+    // for a chunk, so it is dropped unread and the picture loads as it is.
+    std::vector<std::uint8_t> hugeProfile(20u << 20, 0);
+    putBigEndian(hugeProfile, 0, static_cast<std::uint32_t>(hugeProfile.size()));
+    files.push_back({"png iCCP chunk inflating to 20 MiB", pngWithProfile(writePng(4, 4, patternColor), hugeProfile), 0, loaded, 4, 4});
     files.push_back({"png 16384 x 8192 without pixel data", tinyPngClaiming(16384, 8192), 0, damaged});
     files.push_back({"png 20000 x 20000", tinyPngClaiming(20000, 20000), 0, overBudget});
     files.push_back({"png 16384 x 8192 with a million empty chunks", pngWithEmptyChunks(tinyPngClaiming(16384, 8192), 1000000), 0,
