@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n
-  libpng-dev zlib1g-dev libjpeg62-turbo-dev libtiff-dev libimagequant-dev
+  libpng-dev zlib1g-dev libjpeg62-turbo-dev libtiff-dev libimagequant-dev libwebp-dev liblcms2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth xdotool

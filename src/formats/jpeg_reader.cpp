@@ -5,8 +5,12 @@
 #include "platform/file_reading.h"
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -173,13 +177,69 @@ void cmykRowToRgb(const JSAMPLE* cmyk, JDIMENSION width, bool inverted, std::uin
     }
 }
 
-// Copies one decoded row into the picture's row, converting CMYK on the way.
-void storeRow(const jpeg_decompress_struct& info, bool cmyk, const JSAMPLE* row, std::uint8_t* rgb)
+// Copies one decoded row into the picture's row, converting CMYK on the way:
+// through its profile when it has one.
+void storeRow(const jpeg_decompress_struct& info, bool cmyk, const JSAMPLE* row, const ColorProfile& profile, std::uint8_t* rgb)
 {
-    if (cmyk)
+    if (cmyk && profile.converts())
+        profile.toSrgb(row, rgb, static_cast<std::int32_t>(info.output_width));
+    else if (cmyk)
         cmykRowToRgb(row, info.output_width, info.saw_Adobe_marker != 0, rgb);
     else
         std::copy(row, row + std::size_t{info.output_width} * 3, rgb);
+}
+
+// An ICC profile is split over APP2 segments of at most 64 KB, each
+// "ICC_PROFILE", a zero, its number (from 1) and the count of segments.
+constexpr std::array<std::uint8_t, 12> IccSegmentTag = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
+constexpr unsigned IccHeaderBytes = IccSegmentTag.size() + 2;
+
+// The segments' data put together in their numbered order; empty when one
+// is missing, repeated or disagrees on the count.
+std::vector<std::uint8_t> embeddedProfile(const jpeg_decompress_struct& info)
+{
+    std::array<const jpeg_marker_struct*, 256> segments{};
+    unsigned count = 0;
+    std::size_t total = 0;
+    for (const jpeg_marker_struct* marker = info.marker_list; marker != nullptr; marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 2 || marker->data_length < IccHeaderBytes ||
+            std::memcmp(marker->data, IccSegmentTag.data(), IccSegmentTag.size()) != 0)
+            continue;
+        const unsigned number = marker->data[IccSegmentTag.size()];
+        const unsigned declared = marker->data[IccSegmentTag.size() + 1];
+        if (number == 0 || number > declared || (count != 0 && declared != count) || segments[number] != nullptr)
+            return {};
+        count = declared;
+        segments[number] = marker;
+        total += marker->data_length - IccHeaderBytes;
+    }
+    std::vector<std::uint8_t> profile;
+    if (count == 0 || total > MaximumProfileBytes)
+        return profile;
+    try {
+        profile.reserve(total);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    for (unsigned number = 1; number <= count; ++number) {
+        if (segments[number] == nullptr)
+            return {};
+        profile.insert(profile.end(), segments[number]->data + IccHeaderBytes, segments[number]->data + segments[number]->data_length);
+    }
+    return profile;
+}
+
+ProfiledPixels profiledPixelsOf(const jpeg_decompress_struct& info)
+{
+    switch (info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        return ProfiledPixels::grey;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        return info.saw_Adobe_marker != 0 ? ProfiledPixels::invertedCmyk : ProfiledPixels::cmyk;
+    default:
+        return ProfiledPixels::rgb;
+    }
 }
 
 // A picture kept smaller than the file's is decoded at the smallest of the
@@ -232,7 +292,11 @@ PictureStatus decodeJpegRows(JpegInput input, WorkingOriginal* picture)
         readFromFile(info, *input.file);
     else
         jpeg_mem_src(&info, input.data, static_cast<unsigned long>(input.size));
+    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+    // Built and handed over in one statement, so nothing of it is alive
+    // across a later longjmp.
+    picture->useColorProfile(ColorProfile(embeddedProfile(info), profiledPixelsOf(info)));
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     if (!fitsPixelBudget(info.image_width, info.image_height)) {
@@ -256,12 +320,12 @@ PictureStatus decodeJpegRows(JpegInput input, WorkingOriginal* picture)
         jpeg_destroy_decompress(&info);
         return PictureStatus::damaged;
     }
-    storeRow(info, cmyk, row[0], picture->rgbRow());
+    storeRow(info, cmyk, row[0], picture->colorProfile(), picture->rgbRow());
     picture->commitRow();
     while (info.output_scanline < info.output_height) {
         if (cmyk) {
             jpeg_read_scanlines(&info, row, 1);
-            storeRow(info, cmyk, row[0], picture->rgbRow());
+            storeRow(info, cmyk, row[0], picture->colorProfile(), picture->rgbRow());
         } else {
             JSAMPROW direct = picture->rgbRow();
             jpeg_read_scanlines(&info, &direct, 1);

@@ -21,11 +21,12 @@ struct PictureDecoder {
 // The bitmap reader is always first; the others join through
 // registerPictureDecoders.
 constexpr PictureDecoder BmpDecoder{looksLikeBmp, decodeBmp, screenBmp};
-constexpr std::array<PictureDecoder, 4> RegisteredDecoders = {{
+constexpr std::array<PictureDecoder, 5> RegisteredDecoders = {{
     {looksLikeJpeg, decodeJpeg, nullptr, decodeJpegFile},
     {looksLikePng, decodePng, nullptr, decodePngFile},
     {looksLikeTga, decodeTga, screenTga},
     {looksLikeTiff, decodeTiff, nullptr, decodeTiffFile},
+    {looksLikeWebp, decodeWebp},
 }};
 bool decodersRegistered = false;
 

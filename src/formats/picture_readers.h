@@ -19,6 +19,9 @@
 // screen functions judge the header (the first bytes of the file) and the
 // file's size, so a refused file is not read whole. `loaded` means "read on".
 //
+// WebP files are decoded from the whole file in memory, which libwebp's
+// container parser needs to find the first frame and the colour profile.
+//
 // PNG, JPEG and TIFF files are also read straight from the opened file, as
 // their libraries ask for the bytes, so a large file is never held beside
 // its picture.
@@ -42,3 +45,6 @@ PictureStatus decodeTga(std::span<const std::uint8_t> file, WorkingOriginal& pic
 bool looksLikeTiff(std::span<const std::uint8_t> file);
 PictureStatus decodeTiff(std::span<const std::uint8_t> file, WorkingOriginal& picture);
 PictureStatus decodeTiffFile(FileStream& file, WorkingOriginal& picture);
+
+bool looksLikeWebp(std::span<const std::uint8_t> file);
+PictureStatus decodeWebp(std::span<const std::uint8_t> file, WorkingOriginal& picture);

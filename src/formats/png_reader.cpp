@@ -148,9 +148,11 @@ public:
         png_set_read_fn(png_, &cursor_, readInput);
         png_set_user_limits(png_, MaximumPngSide, MaximumPngSide);
         png_set_chunk_malloc_max(png_, MaximumPngChunk);
-        // Text, profiles and the like are never used; libpng skips them unread
-        // instead of allocating whatever size their headers claim.
+        // Text and the like are never used; libpng skips them unread instead
+        // of allocating whatever size their headers claim. The colour
+        // profile is read, within the chunk limit above.
         png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_AS_DEFAULT, reinterpret_cast<png_const_bytep>("iCCP"), 1);
         // The chunk checksums already guard every compressed byte; the zlib
         // checksum over the inflated data as well costs a twentieth of the time.
         png_set_option(png_, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
@@ -190,6 +192,21 @@ public:
             return false;
         png_read_end(png_, nullptr);
         return true;
+    }
+
+    // The embedded ICC profile as the file stores it, for the colours of the
+    // rows as readHeader found them; a profile that libpng judged unfit
+    // for them is not there.
+    ColorProfile colorProfile() const
+    {
+        png_charp name = nullptr;
+        int compression = 0;
+        png_bytep profile = nullptr;
+        png_uint_32 length = 0;
+        if (png_get_iCCP(png_, info_, &name, &compression, &profile, &length) == 0)
+            return {};
+        const bool grey = (png_get_color_type(png_, info_) & PNG_COLOR_MASK_COLOR) == 0;
+        return {{profile, length}, grey ? ProfiledPixels::grey : ProfiledPixels::rgb};
     }
 
     std::int32_t width() const { return static_cast<std::int32_t>(png_get_image_width(png_, info_)); }
@@ -285,6 +302,7 @@ bool decodePngRows(PngInput& input, WorkingOriginal& picture)
     input.overBudget = !fitsPixelBudget(width, height);
     if (input.overBudget)
         return false;
+    picture.useColorProfile(first.colorProfile());
     const std::uint64_t filteredBytes = static_cast<std::uint64_t>(height) * (first.rowBytes() + 1);
     if (!holdsPixelData(input, filteredBytes / DeflateBestRatio) || !first.startRows())
         return false;

@@ -203,6 +203,28 @@ bool deliverRows(TIFF* tiff, TIFFRGBAImage& image, std::uint32_t width, std::uin
     return true;
 }
 
+// The embedded ICC profile of an RGB or grey picture. libtiff's RGBA
+// reader turns CMYK into RGB by itself, without it, as before profiles.
+ColorProfile colorProfileOf(TIFF* tiff)
+{
+    std::uint32_t length = 0;
+    void* profile = nullptr;
+    std::uint16_t photometric = PHOTOMETRIC_RGB;
+    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &length, &profile) != 1 || TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 1)
+        return {};
+    const std::span<const std::uint8_t> icc(static_cast<const std::uint8_t*>(profile), length);
+    switch (photometric) {
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_PALETTE:
+    case PHOTOMETRIC_YCBCR: // the profile describes the RGB that libtiff makes of it
+        return {icc, ProfiledPixels::rgb};
+    case PHOTOMETRIC_MINISBLACK:
+        return {icc, ProfiledPixels::grey};
+    default:
+        return {};
+    }
+}
+
 PictureStatus readRgba(TIFF* tiff, std::uint64_t fileSize, WorkingOriginal& picture)
 {
     std::uint32_t width = 0;
@@ -215,6 +237,7 @@ PictureStatus readRgba(TIFF* tiff, std::uint64_t fileSize, WorkingOriginal& pict
         return PictureStatus::overBudget;
     if (compression == OldStyleJpeg || compression == Deflate || !holdsEnoughData(tiff, fileSize, width, height, compression))
         return PictureStatus::damaged;
+    picture.useColorProfile(colorProfileOf(tiff));
     char message[1024];
     TIFFRGBAImage image;
     if (TIFFRGBAImageOK(tiff, message) != 1 || TIFFRGBAImageBegin(&image, tiff, 0, message) != 1)

@@ -21,6 +21,7 @@ bool WorkingOriginal::begin(std::int32_t width, std::int32_t height, bool withAl
 bool WorkingOriginal::begin(std::int32_t rowWidth, std::int32_t rowCount, bool withAlpha, PictureSize kept)
 {
     nextRow_ = 0;
+    rowWidth_ = rowWidth;
     reducing_ = kept.width != rowWidth || kept.height != rowCount;
     if (!reducing_)
         return raster_.allocate(rowWidth, rowCount, withAlpha);
@@ -41,6 +42,10 @@ std::uint8_t* WorkingOriginal::alphaRow()
 
 void WorkingOriginal::commitRow()
 {
+    if (profile_.convertsInPlace()) {
+        std::uint8_t* row = rgbRow();
+        profile_.toSrgb(row, row, rowWidth_);
+    }
     if (reducing_)
         reducer_.commitRow();
     ++nextRow_;

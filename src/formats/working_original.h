@@ -1,10 +1,12 @@
 #pragma once
 
+#include "formats/color_profile.h"
 #include "imaging/picture_raster.h"
 #include "imaging/row_reducer.h"
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 // Whether a load keeps a picture's alpha. The window uses colours only, and
 // so does the command line for images that take nothing from alpha; a picture
@@ -38,6 +40,13 @@ public:
     // The size a width x height picture is kept at.
     PictureSize keptSize(std::int32_t width, std::int32_t height) const;
 
+    // The picture's embedded profile, set before its first row: RGB and grey
+    // rows are converted to sRGB as they are committed, before any
+    // reduction; a CMYK reader converts its rows itself through
+    // colorProfile().
+    void useColorProfile(ColorProfile profile) { profile_ = std::move(profile); }
+    const ColorProfile& colorProfile() const { return profile_; }
+
     // Prepares for the rows of a width x height picture; false when memory
     // is short.
     bool begin(std::int32_t width, std::int32_t height, bool withAlpha);
@@ -61,6 +70,8 @@ private:
     std::int32_t edge_;
     ReducerThread thread_;
     bool reducing_ = false;
+    std::int32_t rowWidth_ = 0;
+    ColorProfile profile_;
     std::int32_t nextRow_ = 0;
     PictureRaster raster_; // the picture itself when it is kept whole
     RowReducer reducer_;

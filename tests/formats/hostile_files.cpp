@@ -246,6 +246,17 @@ std::vector<std::uint8_t> jpegClaiming(std::vector<std::uint8_t> jpeg, std::uint
     return jpeg;
 }
 
+std::vector<std::uint8_t> webpClaiming(std::vector<std::uint8_t> webp, std::uint32_t width, std::uint32_t height)
+{
+    // After "RIFF", its size, "WEBP", "VP8L", the chunk's size and the
+    // signature byte: 14 bits of width - 1, 14 of height - 1, then flags.
+    constexpr std::size_t SizeBits = 21;
+    const std::uint32_t flags = (webp[SizeBits + 3] >> 4) & 0xF;
+    const std::uint32_t bits = (width - 1) | (height - 1) << 14 | flags << 28;
+    putLittleEndian(webp, SizeBits, bits);
+    return webp;
+}
+
 std::vector<std::uint8_t> tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint16_t compression)
 {
     return tiffOfOneStrip(width, height, compression, 0x7FFFFFF0u, std::vector<std::uint8_t>(64, 0x55));
@@ -259,6 +270,11 @@ std::vector<HostileFile> hostileFiles()
     for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL", "iCCP"})
         files.push_back({std::string("png ") + type + " chunk claiming 2 GiB", pngWithChunkClaim(type, 2 * OneGiB - 1), 0, damaged});
     files.push_back({"png tEXt chunk claiming 1 GiB", pngWithChunkClaim("tEXt", OneGiB), 0, damaged});
+    // A profile of zeros whose header claims its 20 MiB: over libpng's limit
+    // for a chunk, so it is dropped unread and the picture loads as it is.
+    std::vector<std::uint8_t> hugeProfile(20u << 20, 0);
+    putBigEndian(hugeProfile, 0, static_cast<std::uint32_t>(hugeProfile.size()));
+    files.push_back({"png iCCP chunk inflating to 20 MiB", pngWithProfile(writePng(4, 4, patternColor), hugeProfile), 0, loaded, 4, 4});
     files.push_back({"png 16384 x 8192 without pixel data", tinyPngClaiming(16384, 8192), 0, damaged});
     files.push_back({"png 20000 x 20000", tinyPngClaiming(20000, 20000), 0, overBudget});
     files.push_back({"png 16384 x 8192 with a million empty chunks", pngWithEmptyChunks(tinyPngClaiming(16384, 8192), 1000000), 0,
@@ -299,6 +315,12 @@ std::vector<HostileFile> hostileFiles()
     tgaRuns.resize(tgaRuns.size() + 1024, 0xFF);
     files.push_back({"run-length tga 16384 x 8192 of 1 KB", tgaRuns, 0, damaged});
     files.push_back({"tga 16384 x 8193 over budget, 400 MB", tgaHeader(16384, 8193, 2), 18 + 16384ull * 8193 * 3, overBudget});
+
+    const auto webp = writeWebp(64, 64, photoLike);
+    files.push_back({"webp 16383 x 16383 of a 64 x 64 file", webpClaiming(webp, 16383, 16383), 0, overBudget});
+    files.push_back({"webp 16384 x 8192 of a 64 x 64 file", webpClaiming(webp, 16384, 8192), 0, damaged});
+    files.push_back({"webp cut in half", std::vector<std::uint8_t>(webp.begin(), webp.begin() + static_cast<std::ptrdiff_t>(webp.size() / 2)),
+                     0, damaged});
 
     files.push_back({"tiff 16384 x 8192 without strip data", tiffClaiming(16384, 8192, 1), 0, damaged});
     files.push_back({"tiff 1 x 2^27 without strip data", tiffClaiming(1, 1u << 27, 1), 0, damaged});

@@ -30,6 +30,10 @@ std::vector<std::uint8_t> pngClaiming(std::vector<std::uint8_t> png, std::uint32
 // The JPEG with the size in its frame header changed to `width` x `height`.
 std::vector<std::uint8_t> jpegClaiming(std::vector<std::uint8_t> jpeg, std::uint16_t width, std::uint16_t height);
 
+// The lossless WebP (a plain VP8L file) with the size in its header changed
+// to `width` x `height`, each at most 16384.
+std::vector<std::uint8_t> webpClaiming(std::vector<std::uint8_t> webp, std::uint32_t width, std::uint32_t height);
+
 // A little-endian TIFF of 8-bit RGB in one strip whose byte count claims far
 // more than the 64 bytes of data that follow its directory.
 std::vector<std::uint8_t> tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint16_t compression);

@@ -3,6 +3,9 @@
 #include <png.h>
 #include <jpeglib.h>
 #include <tiffio.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -181,6 +184,47 @@ std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, con
     return compressJpeg(width, height, components, space, configure, fillRow);
 }
 
+std::vector<std::uint8_t> pngWithProfile(const std::vector<std::uint8_t>& png, const std::vector<std::uint8_t>& profile)
+{
+    std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(profile.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    if (compress(packed.data(), &packedSize, profile.data(), static_cast<uLong>(profile.size())) != Z_OK)
+        throw std::runtime_error("cannot compress the profile");
+    std::vector<std::uint8_t> chunk = {0, 0, 0, 0, 'i', 'C', 'C', 'P', 'i', 'c', 'c', 0, 0};
+    chunk.insert(chunk.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize));
+    const auto length = static_cast<std::uint32_t>(chunk.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        chunk[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+    const auto crc = static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4)));
+    for (int i = 0; i < 4; ++i)
+        chunk.push_back(static_cast<std::uint8_t>(crc >> (24 - 8 * i)));
+    constexpr std::ptrdiff_t AfterHeader = 8 + 25;
+    std::vector<std::uint8_t> out = png;
+    out.insert(out.begin() + AfterHeader, chunk.begin(), chunk.end());
+    return out;
+}
+
+std::vector<std::uint8_t> jpegWithProfile(const std::vector<std::uint8_t>& jpeg, const std::vector<std::uint8_t>& profile,
+                                          std::size_t segmentBytes)
+{
+    std::vector<std::uint8_t> segments;
+    const std::size_t count = (profile.size() + segmentBytes - 1) / segmentBytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t begin = i * segmentBytes;
+        const std::size_t size = std::min(segmentBytes, profile.size() - begin);
+        const std::size_t length = 2 + 14 + size;
+        const std::uint8_t header[] = {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length),
+                                       'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0,
+                                       static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(count)};
+        segments.insert(segments.end(), std::begin(header), std::end(header));
+        segments.insert(segments.end(), profile.begin() + static_cast<std::ptrdiff_t>(begin),
+                        profile.begin() + static_cast<std::ptrdiff_t>(begin + size));
+    }
+    std::vector<std::uint8_t> out = jpeg;
+    out.insert(out.begin() + 2, segments.begin(), segments.end());
+    return out;
+}
+
 std::vector<std::uint8_t> writeJpegWithManyScans(std::int32_t width, std::int32_t height)
 {
     std::vector<jpeg_scan_info> scans;
@@ -217,7 +261,7 @@ std::vector<std::uint8_t> writeJpegScanPerComponent(std::int32_t width, std::int
 }
 
 void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,
-               std::uint16_t compression, bool withAlpha, const TiffLayout& layout)
+               std::uint16_t compression, bool withAlpha, const TiffLayout& layout, const std::vector<std::uint8_t>& iccProfile)
 {
     TIFFSetWarningHandler(nullptr); // libtiff warns about the legacy Deflate code we write on purpose
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
@@ -232,6 +276,8 @@ void writeTiff(const std::string& path, std::int32_t width, std::int32_t height,
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, layout.orientation);
+    if (!iccProfile.empty())
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(iccProfile.size()), iccProfile.data());
     if (withAlpha) {
         const std::uint16_t unassociated = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &unassociated);
@@ -270,10 +316,10 @@ void writeTiff(const std::string& path, std::int32_t width, std::int32_t height,
 }
 
 std::vector<std::uint8_t> tiffBytes(std::int32_t width, std::int32_t height, const PixelPattern& pixels, std::uint16_t compression,
-                                    bool withAlpha, const TiffLayout& layout)
+                                    bool withAlpha, const TiffLayout& layout, const std::vector<std::uint8_t>& iccProfile)
 {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / ("pixmint-tiff-" + std::to_string(::getpid()) + ".tif");
-    writeTiff(path.string(), width, height, pixels, compression, withAlpha, layout);
+    writeTiff(path.string(), width, height, pixels, compression, withAlpha, layout, iccProfile);
     std::vector<std::uint8_t> bytes;
     {
         std::ifstream in(path, std::ios::binary);
@@ -402,4 +448,112 @@ std::vector<std::uint8_t> writeTga(std::int32_t width, std::int32_t height, std:
         i += raw;
     }
     return file.data;
+}
+
+namespace {
+
+// The pattern as RGBA rows, alpha from `alphaAt` or opaque.
+std::vector<std::uint8_t> rgbaPixels(std::int32_t width, std::int32_t height, const PixelPattern& pixels, const AlphaPattern& alphaAt)
+{
+    std::vector<std::uint8_t> rgba;
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+            const ColorRef colour = pixels(x, y);
+            rgba.insert(rgba.end(), {redOf(colour), greenOf(colour), blueOf(colour), alphaAt ? alphaAt(x, y) : std::uint8_t{255}});
+        }
+    return rgba;
+}
+
+// A picture for libwebp's encoders, its memory owned by libwebp.
+struct WebpPicture {
+    WebPPicture picture{};
+    WebpPicture(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& rgba)
+    {
+        if (WebPPictureInit(&picture) == 0)
+            throw std::runtime_error("libwebp version mismatch");
+        picture.use_argb = 1;
+        picture.width = width;
+        picture.height = height;
+        if (WebPPictureImportRGBA(&picture, rgba.data(), width * 4) == 0)
+            throw std::runtime_error("cannot import the picture");
+    }
+    WebpPicture(const WebpPicture&) = delete;
+    WebpPicture& operator=(const WebpPicture&) = delete;
+    ~WebpPicture() { WebPPictureFree(&picture); }
+};
+
+WebPConfig webpConfig(bool lossless)
+{
+    WebPConfig config;
+    if (WebPConfigInit(&config) == 0)
+        throw std::runtime_error("libwebp version mismatch");
+    config.lossless = lossless ? 1 : 0;
+    config.quality = 90;
+    // Keep the colour of fully transparent pixels, so they can be compared.
+    config.exact = 1;
+    return config;
+}
+
+std::vector<std::uint8_t> assembled(WebPMux* mux)
+{
+    WebPData data{};
+    const bool ok = mux != nullptr && WebPMuxAssemble(mux, &data) == WEBP_MUX_OK;
+    WebPMuxDelete(mux);
+    if (!ok)
+        throw std::runtime_error("cannot assemble the WebP file");
+    std::vector<std::uint8_t> file(data.bytes, data.bytes + data.size);
+    WebPDataClear(&data);
+    return file;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> writeWebp(std::int32_t width, std::int32_t height, const PixelPattern& pixels, const WebpOptions& options)
+{
+    WebpPicture picture(width, height, rgbaPixels(width, height, pixels, options.alphaAt));
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.picture.writer = WebPMemoryWrite;
+    picture.picture.custom_ptr = &writer;
+    const WebPConfig config = webpConfig(options.lossless);
+    if (WebPEncode(&config, &picture.picture) == 0) {
+        WebPMemoryWriterClear(&writer);
+        throw std::runtime_error("cannot encode the WebP picture");
+    }
+    std::vector<std::uint8_t> file(writer.mem, writer.mem + writer.size);
+    WebPMemoryWriterClear(&writer);
+    if (options.profile.empty())
+        return file;
+    const WebPData image{file.data(), file.size()};
+    const WebPData profile{options.profile.data(), options.profile.size()};
+    WebPMux* mux = WebPMuxCreate(&image, 1);
+    if (mux == nullptr || WebPMuxSetChunk(mux, "ICCP", &profile, 1) != WEBP_MUX_OK) {
+        WebPMuxDelete(mux);
+        throw std::runtime_error("cannot add the profile");
+    }
+    return assembled(mux);
+}
+
+std::vector<std::uint8_t> writeAnimatedWebp(std::int32_t width, std::int32_t height, std::int32_t frames, const PixelPattern& pixels,
+                                            const AlphaPattern& alphaAt)
+{
+    WebPAnimEncoderOptions options;
+    if (WebPAnimEncoderOptionsInit(&options) == 0)
+        throw std::runtime_error("libwebp version mismatch");
+    WebPAnimEncoder* encoder = WebPAnimEncoderNew(width, height, &options);
+    const WebPConfig config = webpConfig(false);
+    bool ok = encoder != nullptr;
+    for (std::int32_t i = 0; ok && i < frames; ++i) {
+        const auto shifted = [&](std::int32_t x, std::int32_t y) { return pixels(x + 7 * i, y); };
+        WebpPicture frame(width, height, rgbaPixels(width, height, shifted, alphaAt));
+        ok = WebPAnimEncoderAdd(encoder, &frame.picture, i * 100, &config) != 0;
+    }
+    WebPData data{};
+    ok = ok && WebPAnimEncoderAdd(encoder, nullptr, frames * 100, nullptr) != 0 && WebPAnimEncoderAssemble(encoder, &data) != 0;
+    WebPAnimEncoderDelete(encoder);
+    if (!ok)
+        throw std::runtime_error("cannot encode the animation");
+    std::vector<std::uint8_t> file(data.bytes, data.bytes + data.size);
+    WebPDataClear(&data);
+    return file;
 }

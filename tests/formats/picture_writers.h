@@ -45,6 +45,13 @@ enum class JpegKind { rgb, grey, cmyk, progressive };
 std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, const PixelPattern& pixels,
                                     JpegKind kind = JpegKind::rgb, int quality = 100);
 
+// The PNG with an iCCP chunk holding `profile` right after its header.
+std::vector<std::uint8_t> pngWithProfile(const std::vector<std::uint8_t>& png, const std::vector<std::uint8_t>& profile);
+// The JPEG with `profile` in APP2 segments of at most `segmentBytes` of it
+// each, right after its start marker.
+std::vector<std::uint8_t> jpegWithProfile(const std::vector<std::uint8_t>& jpeg, const std::vector<std::uint8_t>& profile,
+                                          std::size_t segmentBytes = 65519);
+
 // A valid progressive JPEG split into 379 scans: the DC scan, then every
 // AC coefficient of every component in two successive-approximation scans.
 std::vector<std::uint8_t> writeJpegWithManyScans(std::int32_t width, std::int32_t height);
@@ -61,13 +68,16 @@ struct TiffLayout {
 };
 
 // TIFF with the given compression code (1 none, 5 LZW, 8 Adobe Deflate,
-// 32946 Deflate), RGB or RGBA, written to a file.
+// 32946 Deflate), RGB or RGBA, written to a file; a non-empty `iccProfile`
+// is embedded in its ICC profile tag.
 void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,
-               std::uint16_t compression, bool withAlpha = false, const TiffLayout& layout = {});
+               std::uint16_t compression, bool withAlpha = false, const TiffLayout& layout = {},
+               const std::vector<std::uint8_t>& iccProfile = {});
 // The same TIFF's bytes, written through a temporary file as libtiff writes
 // files.
 std::vector<std::uint8_t> tiffBytes(std::int32_t width, std::int32_t height, const PixelPattern& pixels, std::uint16_t compression,
-                                    bool withAlpha = false, const TiffLayout& layout = {});
+                                    bool withAlpha = false, const TiffLayout& layout = {},
+                                    const std::vector<std::uint8_t>& iccProfile = {});
 
 // Windows bitmap with a 40-byte header, uncompressed, at 1, 4, 8, 16 (5-5-5),
 // 24 or 32 bits, bottom-up unless `topDown`. Up to 8 bits the palette holds
@@ -81,3 +91,16 @@ std::vector<std::uint8_t> writeBmp(std::int32_t width, std::int32_t height, std:
 using AlphaPattern = std::function<std::uint8_t(std::int32_t x, std::int32_t y)>;
 std::vector<std::uint8_t> writeTga(std::int32_t width, std::int32_t height, std::int32_t bits, const PixelPattern& pixels,
                                    std::uint8_t imageType, std::uint8_t descriptor, const AlphaPattern& alphaAt = {});
+
+// WebP written by libwebp's encoder, lossy or lossless, with alpha from
+// `alphaAt` when given; a non-empty `profile` goes into an ICCP chunk.
+struct WebpOptions {
+    bool lossless = true;
+    AlphaPattern alphaAt;
+    std::vector<std::uint8_t> profile;
+};
+std::vector<std::uint8_t> writeWebp(std::int32_t width, std::int32_t height, const PixelPattern& pixels, const WebpOptions& options = {});
+// An animated WebP of `frames` frames by libwebp's animation encoder, frame
+// i drawn by pixels(x + 7 * i, y), with alpha from `alphaAt`.
+std::vector<std::uint8_t> writeAnimatedWebp(std::int32_t width, std::int32_t height, std::int32_t frames, const PixelPattern& pixels,
+                                            const AlphaPattern& alphaAt);

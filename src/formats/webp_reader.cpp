@@ -1,0 +1,188 @@
+// WebP files through libwebp: a still picture, or the first frame of an
+// animation placed on its canvas, decoded from the file in memory row band
+// by row band.
+#include "formats/picture_readers.h"
+#include "formats/pixel_budget.h"
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct DemuxRelease {
+    void operator()(WebPDemuxer* demux) const { WebPDemuxDelete(demux); }
+};
+using Demux = std::unique_ptr<WebPDemuxer, DemuxRelease>;
+
+// Data given to libwebp's incremental decoder at a time, so that rows go
+// on to the working original (reduced on a helper thread in the command
+// line) while the rest decodes. libwebp keeps the frame's decoded pixels
+// whole, 3 or 4 bytes each: no frame larger than the budget gets this far.
+constexpr std::size_t StepBytes = std::size_t{64} * 1024;
+
+class FrameDecoder {
+public:
+    FrameDecoder() { WebPInitDecBuffer(&output_); }
+    FrameDecoder(const FrameDecoder&) = delete;
+    FrameDecoder& operator=(const FrameDecoder&) = delete;
+    ~FrameDecoder()
+    {
+        if (decoder_ != nullptr)
+            WebPIDelete(decoder_);
+        WebPFreeDecBuffer(&output_);
+    }
+
+    // Reads the frame's header; false when it is not the frame the
+    // container announced.
+    bool start(const WebPIterator& frame)
+    {
+        data_ = frame.fragment;
+        WebPBitstreamFeatures features{};
+        if (WebPGetFeatures(data_.bytes, data_.size, &features) != VP8_STATUS_OK || features.width != frame.width ||
+            features.height != frame.height)
+            return false;
+        hasAlpha_ = features.has_alpha != 0;
+        output_.colorspace = hasAlpha_ ? MODE_RGBA : MODE_RGB;
+        decoder_ = WebPINewDecoder(&output_);
+        return decoder_ != nullptr;
+    }
+
+    bool hasAlpha() const { return hasAlpha_; }
+
+    // Decodes one more step of the data; false on damage. `rows` becomes
+    // the count of rows decoded so far.
+    bool step(std::int32_t& rows)
+    {
+        fed_ = std::min(data_.size, fed_ + StepBytes);
+        const VP8StatusCode status = WebPIUpdate(decoder_, data_.bytes, fed_);
+        if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED)
+            return false;
+        int lastRow = 0;
+        int width = 0;
+        int height = 0;
+        int stride = 0;
+        pixels_ = WebPIDecGetRGB(decoder_, &lastRow, &width, &height, &stride);
+        stride_ = static_cast<std::size_t>(stride);
+        rows = pixels_ != nullptr ? lastRow : 0;
+        return status == VP8_STATUS_OK || fed_ < data_.size;
+    }
+
+    bool finished() const { return fed_ == data_.size; }
+
+    const std::uint8_t* row(std::int32_t y) const { return pixels_ + static_cast<std::size_t>(y) * stride_; }
+
+private:
+    WebPData data_{};
+    WebPDecBuffer output_{};
+    WebPIDecoder* decoder_ = nullptr;
+    bool hasAlpha_ = false;
+    std::size_t fed_ = 0;
+    const std::uint8_t* pixels_ = nullptr;
+    std::size_t stride_ = 0;
+};
+
+// One row of the canvas: the frame's row from `left` on, transparent black
+// around it and on rows the frame does not cover.
+void placeRow(const std::uint8_t* frameRow, std::int32_t left, std::int32_t frameWidth, bool frameAlpha,
+              std::int32_t canvasWidth, std::uint8_t* rgb, std::uint8_t* alpha)
+{
+    if (alpha != nullptr)
+        std::fill_n(alpha, canvasWidth, std::uint8_t{0});
+    std::fill_n(rgb, static_cast<std::size_t>(canvasWidth) * 3, std::uint8_t{0});
+    if (frameRow == nullptr)
+        return;
+    if (!frameAlpha) {
+        std::memcpy(rgb + static_cast<std::size_t>(left) * 3, frameRow, static_cast<std::size_t>(frameWidth) * 3);
+        if (alpha != nullptr)
+            std::fill_n(alpha + left, frameWidth, std::uint8_t{255});
+        return;
+    }
+    for (std::int32_t x = 0; x < frameWidth; ++x, frameRow += 4) {
+        std::memcpy(rgb + static_cast<std::size_t>(left + x) * 3, frameRow, 3);
+        alpha[left + x] = frameRow[3];
+    }
+}
+
+// Where the first frame lies on the canvas.
+struct FramePlace {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// The canvas's rows top to bottom: those above and below the frame
+// transparent, the frame's as they decode.
+bool deliverRows(FrameDecoder& decoder, const FramePlace& place, std::int32_t width, std::int32_t height, WorkingOriginal& picture)
+{
+    const auto emptyRow = [&] {
+        placeRow(nullptr, 0, 0, false, width, picture.rgbRow(), picture.alphaRow());
+        picture.commitRow();
+    };
+    for (std::int32_t y = 0; y < place.top; ++y)
+        emptyRow();
+    for (std::int32_t delivered = 0; !decoder.finished();) {
+        std::int32_t decoded = 0;
+        if (!decoder.step(decoded))
+            return false;
+        for (; delivered < std::min(decoded, place.height); ++delivered) {
+            placeRow(decoder.row(delivered), place.left, place.width, decoder.hasAlpha(), width, picture.rgbRow(), picture.alphaRow());
+            picture.commitRow();
+        }
+    }
+    if (picture.rowsCommitted() != place.top + place.height)
+        return false;
+    for (std::int32_t y = place.top + place.height; y < height; ++y)
+        emptyRow();
+    return true;
+}
+
+PictureStatus decodeFirstFrame(const WebPDemuxer* demux, WorkingOriginal& picture)
+{
+    const auto width = static_cast<std::int64_t>(WebPDemuxGetI(demux, WEBP_FF_CANVAS_WIDTH));
+    const auto height = static_cast<std::int64_t>(WebPDemuxGetI(demux, WEBP_FF_CANVAS_HEIGHT));
+    if (!fitsPixelBudget(width, height))
+        return PictureStatus::overBudget;
+    WebPIterator frame{};
+    if (WebPDemuxGetFrame(demux, 1, &frame) == 0)
+        return PictureStatus::damaged;
+    FrameDecoder decoder;
+    const bool started = decoder.start(frame);
+    const FramePlace place{frame.x_offset, frame.y_offset, frame.width, frame.height};
+    WebPDemuxReleaseIterator(&frame);
+    if (!started || place.left + place.width > width || place.top + place.height > height)
+        return PictureStatus::damaged;
+    WebPChunkIterator profile{};
+    if (WebPDemuxGetChunk(demux, "ICCP", 1, &profile) != 0)
+        picture.useColorProfile(ColorProfile({profile.chunk.bytes, profile.chunk.size}, ProfiledPixels::rgb));
+    WebPDemuxReleaseChunkIterator(&profile);
+    const bool coversCanvas = place.width == width && place.height == height;
+    const auto canvasWidth = static_cast<std::int32_t>(width);
+    const auto canvasHeight = static_cast<std::int32_t>(height);
+    if (!picture.begin(canvasWidth, canvasHeight, decoder.hasAlpha() || !coversCanvas) ||
+        !deliverRows(decoder, place, canvasWidth, canvasHeight, picture))
+        return PictureStatus::damaged;
+    return PictureStatus::loaded;
+}
+
+} // namespace
+
+bool looksLikeWebp(std::span<const std::uint8_t> file)
+{
+    return file.size() >= 12 && std::memcmp(file.data(), "RIFF", 4) == 0 && std::memcmp(file.data() + 8, "WEBP", 4) == 0;
+}
+
+PictureStatus decodeWebp(std::span<const std::uint8_t> file, WorkingOriginal& picture)
+{
+    // The demuxer refuses a file cut short, and finds the first frame and
+    // the profile of the extended format; a plain file is its one frame.
+    const WebPData data{file.data(), file.size()};
+    const Demux demux(WebPDemux(&data));
+    if (demux == nullptr)
+        return PictureStatus::damaged;
+    return decodeFirstFrame(demux.get(), picture);
+}
