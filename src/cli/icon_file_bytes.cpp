@@ -1,5 +1,7 @@
 #include "cli/icon_file_bytes.h"
 
+#include "formats/picture_files.h"
+
 #include <cstdint>
 #include <ostream>
 
@@ -31,4 +33,15 @@ FileContents readIconFile(const std::string& path, std::ostream& errors)
     if (file.failure != ReadFailure::none)
         errors << describeFailure(path, file.failure) << '\n';
     return file;
+}
+
+PictureHandle decodeListedImage(std::span<const std::uint8_t> iconFile, const IcoImageFacts& facts)
+{
+    const std::span<const std::uint8_t> image = iconFile.subspan(facts.offset, facts.byteCount);
+    if (!facts.storedAsPng)
+        return readIconBitmap(image);
+    // An icon's image is taken at its own size; the listing has held it to
+    // 256 pixels on an edge.
+    const PictureHandle picture = loadPictureFromMemory(image, AlphaUse::kept, UnlimitedEdge);
+    return picture == FailedPicture ? NoPicture : picture;
 }

@@ -21,6 +21,7 @@ bool WorkingOriginal::begin(std::int32_t width, std::int32_t height, bool withAl
 bool WorkingOriginal::begin(std::int32_t rowWidth, std::int32_t rowCount, bool withAlpha, PictureSize kept)
 {
     nextRow_ = 0;
+    delivered_ = {rowWidth, rowCount};
     reducing_ = kept.width != rowWidth || kept.height != rowCount;
     if (!reducing_)
         return raster_.allocate(rowWidth, rowCount, withAlpha);
