@@ -1,6 +1,10 @@
 #include "cli/icon_file_bytes.h"
 
+#include "formats/byte_reader.h"
+#include "formats/ico_records.h"
 #include "formats/picture_files.h"
+
+#include <array>
 
 #include <cstdint>
 #include <ostream>
@@ -33,6 +37,18 @@ FileContents readIconFile(const std::string& path, std::ostream& errors)
     if (file.failure != ReadFailure::none)
         errors << describeFailure(path, file.failure) << '\n';
     return file;
+}
+
+bool startsLikeIconFile(const std::string& path)
+{
+    FileStream file = openRegularFile(path, maximumIconBytes);
+    std::array<std::uint8_t, IconHeaderBytes> bytes{};
+    if (file.readAt(0, bytes) != bytes.size())
+        return false;
+    ByteReader reader(bytes);
+    const auto header = readRecord<IconDirectoryHeader>(reader);
+    return reader.ok() && header.reserved == 0 && header.count > 0 &&
+           (header.type == IconResourceType || header.type == CursorResourceType);
 }
 
 PictureHandle decodeListedImage(std::span<const std::uint8_t> iconFile, const IcoImageFacts& facts)

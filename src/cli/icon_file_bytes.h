@@ -12,6 +12,11 @@
 // failure is set.
 FileContents readIconFile(const std::string& path, std::ostream& errors);
 
+// Whether the file at `path` begins like an icon or cursor file: a
+// directory header of either kind with at least one image. Reads those
+// bytes alone; false when the file cannot be read.
+bool startsLikeIconFile(const std::string& path);
+
 // One image the listing found in `iconFile`, decoded at its own size with
 // its transparency (a bitmap's mask or alpha, a PNG's alpha) as alpha;
 // NoPicture when it cannot be decoded.

@@ -14,7 +14,7 @@ std::string describeFailure(PictureStatus status)
 {
     switch (status) {
     case PictureStatus::unknownFormat:
-        return "unknown format (not a Windows bitmap, JPEG, PNG, TGA, TIFF or icon file)";
+        return "unknown format (not a Windows bitmap, JPEG, PNG, TGA, TIFF, icon or cursor file)";
     case PictureStatus::damaged:
         return "damaged";
     case PictureStatus::overBudget:
@@ -51,21 +51,16 @@ bool dropAlpha(const PictureRequest& request, PictureSource& source)
     return isValidPicture(source.raster);
 }
 
-// The images of an icon file, for an icon given as a picture; false when
-// the file is no icon at all.
+// The images of an icon or cursor file given as a picture.
 bool loadIcon(const PictureRequest& request, PictureSource& source, std::ostream& errors)
 {
     source.icon = readIconFile(request.path, errors);
     if (source.icon.failure != ReadFailure::none)
         return false;
-    const IcoInspection inspection = inspectIcon(source.icon.bytes);
-    if (inspection.error == IcoInspectError::notAnIcon) {
-        errors << "Image could not be loaded: " << request.path << ": " << describeFailure(PictureStatus::unknownFormat) << '\n';
-        return false;
-    }
+    const IcoInspection inspection = inspectIcon(source.icon.bytes, CursorFiles::taken);
     if (inspection.error != IcoInspectError::none) {
         errors << "Image could not be loaded: " << request.path
-               << ": a damaged icon file; run 'pixmint-cli info' on it for the reason\n";
+               << ": a damaged icon or cursor file\n";
         return false;
     }
     source.iconImages = inspection.images;
@@ -127,9 +122,10 @@ bool loadPictureSource(const PictureRequest& request, PictureSource& source, std
     // with its alpha, so that losing it can be told.
     const bool tellDroppedAlpha = !source.alphaUsed && !request.transparencyChosen;
     const AlphaUse alpha = source.alphaUsed || tellDroppedAlpha ? AlphaUse::kept : AlphaUse::dropped;
-    const PictureLoad load = loadPictureFileWithStatus(request.path, alpha, ReducerThread::helper);
-    if (load.status == PictureStatus::unknownFormat)
+    // Icons come first: a cursor's header would pass for a TGA file's.
+    if (startsLikeIconFile(request.path))
         return loadIcon(request, source, errors);
+    const PictureLoad load = loadPictureFileWithStatus(request.path, alpha, ReducerThread::helper);
     source.raster = load.picture;
     source.shape = load.shape;
     if (isValidPicture(source.raster) && (!tellDroppedAlpha || dropAlpha(request, source)))

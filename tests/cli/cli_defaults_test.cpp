@@ -224,6 +224,14 @@ TEST_F(CliDefaultsTest, AnIconAsPictureKeepsItsSizesAndResamplesTheRestFromItsLa
     EXPECT_EQ(made[1], resampled[0]);
     EXPECT_EQ(made[3], resampled[1]);
     EXPECT_EQ(made[4], resampled[2]);
+
+    // A cursor stores its images alike; only its type word differs.
+    std::vector<std::uint8_t> cursor = readFileBytes(folder.file("old.ico"));
+    cursor[2] = 2;
+    writeFileBytes(folder.file("old.cur"), cursor);
+    const CliRun fromCursor = runCli(folder.path(), {"create", "cursor.ico", "--preset", "windows", "old.cur"});
+    ASSERT_EQ(fromCursor.status, 0) << fromCursor.errors;
+    EXPECT_EQ(readFileBytes(folder.file("cursor.ico")), readFileBytes(folder.file("new.ico")));
 }
 
 TEST_F(CliDefaultsTest, AnIconAtAClassicDepthIsMadeFromItsColours)
@@ -245,7 +253,7 @@ TEST_F(CliDefaultsTest, AnIconAtAClassicDepthIsMadeFromItsColours)
     const CliRun broken = runCli(folder.path(), {"create", "out.ico", "broken.ico"});
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.errors,
-              "Image could not be loaded: broken.ico: a damaged icon file; run 'pixmint-cli info' on it for the reason\n");
+              "Image could not be loaded: broken.ico: a damaged icon or cursor file\n");
 }
 
 } // namespace
