@@ -120,15 +120,15 @@ bool loadPictureSource(const PictureRequest& request, PictureSource& source, std
     source.alphaUsed = usesAlpha(request);
     // A classic image whose transparency the user said nothing about is read
     // with its alpha, so that losing it can be told.
-    const bool tellDroppedAlpha = !source.alphaUsed && !request.transparencyChosen;
-    const AlphaUse alpha = source.alphaUsed || tellDroppedAlpha ? AlphaUse::kept : AlphaUse::dropped;
+    source.tellDroppedAlpha = !source.alphaUsed && !request.transparencyChosen;
+    const AlphaUse alpha = source.alphaUsed || source.tellDroppedAlpha ? AlphaUse::kept : AlphaUse::dropped;
     // Icons come first: a cursor's header would pass for a TGA file's.
     if (startsLikeIconFile(request.path))
         return loadIcon(request, source, errors);
     const PictureLoad load = loadPictureFileWithStatus(request.path, alpha, ReducerThread::helper);
     source.raster = load.picture;
     source.shape = load.shape;
-    if (isValidPicture(source.raster) && (!tellDroppedAlpha || dropAlpha(request, source)))
+    if (isValidPicture(source.raster) && (!source.tellDroppedAlpha || dropAlpha(request, source)))
         return true;
     errors << "Image could not be loaded: " << request.path << ": " << describeFailure(load.status) << '\n';
     return false;
@@ -149,7 +149,7 @@ std::vector<PictureHandle> squareImages(PictureSource& source, std::span<const s
     std::vector<PictureHandle> squares = iconSquares(source, edges, rule);
     if (!source.alphaUsed) {
         for (const PictureHandle square : squares) {
-            source.translucentDropped = source.translucentDropped || hasTranslucentPixel(square);
+            source.translucentDropped = source.translucentDropped || (source.tellDroppedAlpha && hasTranslucentPixel(square));
             discardAlpha(square);
         }
     }

@@ -20,8 +20,9 @@ struct PictureSource {
     PictureSize shape;  // the raster's proportions as its file has them
     FileContents icon;  // the icon file's bytes, empty for a raster
     std::vector<IcoImageFacts> iconImages;
-    bool alphaUsed = true;          // the squares keep alpha; without it they are opaque
-    bool translucentDropped = false; // the picture had alpha that the squares do not keep
+    bool alphaUsed = true;            // the squares keep alpha; without it they are opaque
+    bool tellDroppedAlpha = false;    // the user chose no transparency for opaque squares
+    bool translucentDropped = false;  // ... and the picture had alpha that they do not keep
 };
 
 // Loads the picture of `request`, with alpha only when its images use it.

@@ -241,6 +241,10 @@ TEST_F(CliDefaultsTest, AnIconAtAClassicDepthIsMadeFromItsColours)
     const CliRun classic = runCli(folder.path(), {"create", "classic.ico", "--size", "32", "--depth", "24", "old.ico"});
     ASSERT_EQ(classic.status, 0) << classic.errors;
     EXPECT_NE(classic.errors.find("Transparency dropped: old.ico"), std::string::npos) << classic.errors;
+    const CliRun opaque = runCli(folder.path(), {"create", "opaque.ico", "--size", "32", "--depth", "24", "--opaque", "old.ico"});
+    ASSERT_EQ(opaque.status, 0) << opaque.errors;
+    EXPECT_EQ(opaque.errors, "") << "dropping it was asked for";
+    EXPECT_EQ(readFileBytes(folder.file("opaque.ico")), readFileBytes(folder.file("classic.ico")));
     const CliRun masked =
         runCli(folder.path(), {"create", "masked.ico", "--size", "32", "--depth", "8", "--transparent", "alpha", "old.ico"});
     ASSERT_EQ(masked.status, 0) << masked.errors;
