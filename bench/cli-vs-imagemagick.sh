@@ -3,7 +3,7 @@
 # command a user would otherwise run, on a 4000 x 3000 JPEG and PNG made here.
 # Usage: bench/cli-vs-imagemagick.sh [build folder] [runs]
 # Two comparisons per picture:
-# - classic icon: `--size 128,64,48,32,16` against ImageMagick's auto-resize
+# - classic icon: `--size 128,64,48,32,16 --depth 24` against ImageMagick's auto-resize
 #   to the same sizes. Goals: at most 0.05 x ImageMagick's time for the JPEG,
 #   0.25 x for the PNG, and for the PNG a peak memory of at most its raster
 #   (36 MB) + 10 MB.
@@ -107,8 +107,8 @@ compare() {
   printf ': %s\n' "$verdict"
 }
 
-compare jpg classic 0.05 "--size 128,64,48,32,16" 128,64,48,32,16
-compare png classic 0.25 "--size 128,64,48,32,16" 128,64,48,32,16
+compare jpg classic 0.05 "--size 128,64,48,32,16 --depth 24" 128,64,48,32,16
+compare png classic 0.25 "--size 128,64,48,32,16 --depth 24" 128,64,48,32,16
 compare jpg modern 0.15 "--preset windows" 256,128,64,48,32,16
 compare png modern 0.3 "--preset windows" 256,128,64,48,32,16
 echo "Medians of $runs runs each; the raster of either picture is $((4000 * 3000 * 3 / 1000000)) MB."

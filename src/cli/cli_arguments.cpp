@@ -41,12 +41,10 @@ std::optional<float> parseDither(std::string_view text)
     return value;
 }
 
-// "16,32,48" -> {16, 32, 48}; "auto" -> {} (the size follows from the picture).
+// "16,32,48" -> {16, 32, 48}.
 std::optional<std::vector<std::int32_t>> parseSizes(std::string_view text)
 {
     std::vector<std::int32_t> sizes;
-    if (text == "auto")
-        return sizes;
     while (true) {
         const std::size_t comma = text.find(',');
         const std::optional<std::int32_t> size = parseNumber(text.substr(0, comma));
@@ -97,11 +95,22 @@ const Preset* findPreset(std::string_view name)
 std::optional<std::string> applyOption(std::string_view name, std::string_view value, PictureRequest& settings)
 {
     const std::string quoted = "'" + std::string(value) + "'";
-    if (name == "--size") {
+    if (name == "--size" && value == "auto") {
+        settings.sizes.clear();
+        settings.sizeFromPicture = true;
+    } else if (name == "--size") {
         const auto sizes = parseSizes(value);
         if (!sizes)
             return "bad size " + quoted + ": sizes are whole numbers from 1 to 256, separated by commas, or auto";
         settings.sizes = *sizes;
+        settings.sizeFromPicture = false;
+    } else if (name == "--fit") {
+        static constexpr std::pair<std::string_view, FitRule> rules[] = {
+            {"pad", FitRule::pad}, {"stretch", FitRule::stretch}, {"crop", FitRule::crop}};
+        const auto* rule = std::find_if(std::begin(rules), std::end(rules), [&](const auto& r) { return r.first == value; });
+        if (rule == std::end(rules))
+            return "bad fit " + quoted + ": give pad, stretch or crop";
+        settings.fit = rule->second;
     } else if (name == "--depth") {
         const auto depth = parseNumber(value);
         if (!depth || !isEncodableDepth(*depth))
@@ -112,6 +121,7 @@ std::optional<std::string> applyOption(std::string_view name, std::string_view v
         if (preset == nullptr)
             return "unknown preset " + quoted + ": presets are windows and favicon";
         settings.sizes = preset->sizes;
+        settings.sizeFromPicture = false;
         settings.depth = 32;
     } else if (name == "--dither") {
         const auto dither = parseDither(value);
@@ -119,12 +129,14 @@ std::optional<std::string> applyOption(std::string_view name, std::string_view v
             return "bad dither level " + quoted + ": give a number from 0 (flat colours) to 1, such as 0.5";
         settings.dither = *dither;
     } else if (name == "--transparent" && value == "alpha") {
+        settings.transparencyChosen = true;
         settings.transparencyOn = false;
         settings.maskFromAlpha = true;
     } else if (name == "--transparent") {
         const auto color = parseColor(value);
         if (!color)
             return "bad colour " + quoted + ": give it as RRGGBB or #RRGGBB in hexadecimal, or alpha";
+        settings.transparencyChosen = true;
         settings.transparencyOn = true;
         settings.maskFromAlpha = false;
         settings.transparentColor = *color;
@@ -189,6 +201,7 @@ CliPlan parseCreate(const Arguments& split)
         if (equals == std::string_view::npos &&
             (name == "--opaque" || name == "--png" || name == "--bmp" || name == "--reduce" || name == "--no-reduce")) {
             if (name == "--opaque") {
+                settings.transparencyChosen = true;
                 settings.transparencyOn = false;
                 settings.maskFromAlpha = false;
             } else if (name == "--reduce" || name == "--no-reduce") {
@@ -199,7 +212,7 @@ CliPlan parseCreate(const Arguments& split)
             continue;
         }
         if (name != "--size" && name != "--depth" && name != "--preset" && name != "--transparent" &&
-            name != "--tolerance" && name != "--dither")
+            name != "--tolerance" && name != "--dither" && name != "--fit")
             return refuse("unknown option '" + std::string(argument) + "'");
         std::string_view value;
         if (equals != std::string_view::npos) {
@@ -243,6 +256,11 @@ CliPlan parseInfo(const Arguments& split)
 }
 
 } // namespace
+
+FitRule fitRuleFor(const PictureRequest& request)
+{
+    return request.fit.value_or(request.depth == 32 ? FitRule::pad : FitRule::stretch);
+}
 
 std::size_t iconImageCount(const std::vector<PictureRequest>& pictures)
 {

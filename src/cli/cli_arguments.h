@@ -1,8 +1,10 @@
 #pragma once
 
 #include "imaging/color_ref.h"
+#include "imaging/square_fit.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,13 @@ enum class StorageChoice { automatic, png, bitmap };
 // same depth and transparency settings.
 struct PictureRequest {
     std::string path;
-    std::vector<std::int32_t> sizes; // empty: the size follows from the picture, as in the window
-    std::int32_t depth = 24;
+    // Empty: every standard size up to the picture's longer edge, or with
+    // sizeFromPicture (--size auto) the one size the window gives it.
+    std::vector<std::int32_t> sizes;
+    bool sizeFromPicture = false;
+    std::int32_t depth = 32;
+    std::optional<FitRule> fit; // none: pad at 32 bits, stretch below, as the window does
+    bool transparencyChosen = false; // --transparent or --opaque given
     bool transparencyOn = false;
     ColorRef transparentColor = 0;
     std::int32_t tolerance = 0;
@@ -27,6 +34,9 @@ struct PictureRequest {
     bool reduceColors = true;
     float dither = 1.0f;
 };
+
+// How a picture that is not square fills the square of each image.
+FitRule fitRuleFor(const PictureRequest& request);
 
 enum class CliCommand { help, version, create, info, extract, usageError };
 
@@ -44,5 +54,7 @@ struct CliPlan {
 // a plan whose command is usageError.
 CliPlan parseCliArguments(const std::vector<std::string>& arguments);
 
-// Number of icon images the pictures of a plan make.
+// Number of icon images the pictures of a plan make at least: a picture
+// whose sizes follow from it counts once here, its standard sizes are
+// counted once it is loaded.
 std::size_t iconImageCount(const std::vector<PictureRequest>& pictures);

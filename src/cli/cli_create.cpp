@@ -2,46 +2,23 @@
 
 #include "cli/exit_status.h"
 #include "cli/fit_colors.h"
+#include "cli/picture_source.h"
 #include "model/icon_entry.h"
 #include "model/picture_scaling.h"
 #include "icofile/ico_encoder.h"
 #include "platform/files.h"
 #include "imaging/picture_pixels.h"
-#include "formats/picture_files.h"
-#include "formats/pixel_budget.h"
+#include "icofile/ico_layout.h"
 
 #include <ostream>
 
 namespace {
-
-std::string describeFailure(PictureStatus status)
-{
-    switch (status) {
-    case PictureStatus::unknownFormat:
-        return "unknown format (not a Windows bitmap, JPEG, PNG, TGA or TIFF file)";
-    case PictureStatus::damaged:
-        return "damaged";
-    case PictureStatus::overBudget:
-        return "larger than the pixel budget of " + std::to_string(MaximumPicturePixels) + " pixels or " +
-               std::to_string(MaximumPictureWidth) + " pixels a row";
-    case PictureStatus::notRegularFile:
-        return "not a regular file";
-    case PictureStatus::unreadable:
-    case PictureStatus::loaded:
-        break;
-    }
-    return "unreadable";
-}
 
 void freeScaledPictures(const std::vector<PictureHandle>& scaledPictures)
 {
     for (const PictureHandle picture : scaledPictures)
         freePicture(picture);
 }
-
-// Only 32-bit images and masks from alpha use the picture's alpha; every
-// other image is made from the colours alone, exactly as the window does.
-bool usesAlpha(const PictureRequest& request) { return request.depth == 32 || request.maskFromAlpha; }
 
 ImageStorage storageFor(const PictureRequest& request, std::int32_t size)
 {
@@ -75,17 +52,34 @@ struct ImagePixels {
     std::vector<ReducedPixels> reduced;
 };
 
-// Appends one entry per size for the picture at `source`, and the pixels the
-// entries view; false when a scaled copy cannot be made or its colours cannot
-// be reduced.
-bool appendEntries(PictureHandle source, const PictureRequest& request, std::vector<IconImage>& icon,
+// The standard sizes up to the picture's longer edge, at least the smallest.
+std::vector<std::int32_t> standardSizesUpTo(std::int32_t longerEdge)
+{
+    std::vector<std::int32_t> sizes;
+    for (const std::int32_t size : StandardIconSizes)
+        if (size <= longerEdge || sizes.empty())
+            sizes.push_back(size);
+    return sizes;
+}
+
+std::vector<std::int32_t> sizesFor(const PictureRequest& request, PictureSize picture)
+{
+    if (!request.sizes.empty())
+        return request.sizes;
+    if (request.sizeFromPicture)
+        return {sizeForPicture(picture.width, picture.height)};
+    return standardSizesUpTo(std::max(picture.width, picture.height));
+}
+
+// Appends one entry per size for the picture of `request`, and the pixels
+// the entries view; false when a square cannot be made or its colours
+// cannot be reduced.
+bool appendEntries(PictureSource& source, const PictureRequest& request, std::vector<IconImage>& icon,
                    ImagePixels& pixelsKept, std::ostream& errors)
 {
     std::vector<PictureHandle>& scaledPictures = pixelsKept.scaledPictures;
-    std::vector<std::int32_t> sizes = request.sizes;
-    if (sizes.empty())
-        sizes.push_back(sizeForPicture(pictureWidth(source), pictureHeight(source)));
-    const std::vector<PictureHandle> copies = makeScaledCopies(source, sizes);
+    const std::vector<std::int32_t> sizes = sizesFor(request, sourceSize(source));
+    const std::vector<PictureHandle> copies = squareImages(source, sizes, fitRuleFor(request));
     scaledPictures.insert(scaledPictures.end(), copies.begin(), copies.end());
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::int32_t size = sizes[i];
@@ -94,16 +88,21 @@ bool appendEntries(PictureHandle source, const PictureRequest& request, std::vec
             errors << "Image could not be scaled to " << size << " pixels: " << request.path << '\n';
             return false;
         }
+        if (icon.size() == static_cast<std::size_t>(MaximumEntries)) {
+            errors << "An icon holds at most " << MaximumEntries << " images; " << request.path << " adds more.\n";
+            return false;
+        }
         if (request.maskFromAlpha && request.depth != 32)
             blackenTransparentPixels(scaled);
-        // The writer reads only the scaled picture; the source is freed once
-        // all its sizes are made, so big pictures do not pile up.
         IconImage image{size, request.depth, picturePixels(scaled, size), request.transparencyOn, request.transparentColor,
                         request.tolerance, storageFor(request, size), request.maskFromAlpha};
         if (!fitColors(image, request, pixelsKept.reduced, errors))
             return false;
         icon.push_back(image);
     }
+    if (source.translucentDropped)
+        errors << "Transparency dropped: " << request.path << " has transparent pixels, which a " << request.depth
+               << "-bit image without a mask cannot show; add --transparent alpha for a mask, or use --depth 32.\n";
     return true;
 }
 
@@ -115,16 +114,15 @@ int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pi
     ImagePixels pixelsKept;
     const std::vector<PictureHandle>& scaledPictures = pixelsKept.scaledPictures;
     for (const PictureRequest& request : pictures) {
-        const PictureLoad load = loadPictureFileWithStatus(
-            request.path, usesAlpha(request) ? AlphaUse::kept : AlphaUse::dropped, ReducerThread::helper);
-        const PictureHandle source = load.picture;
-        if (!isValidPicture(source)) {
-            errors << "Image could not be loaded: " << request.path << ": " << describeFailure(load.status) << '\n';
+        PictureSource source;
+        if (!loadPictureSource(request, source, errors)) {
             freeScaledPictures(scaledPictures);
             return ExitFailure;
         }
+        // The writer reads only the squares; the source is freed once all its
+        // sizes are made, so big pictures do not pile up.
         const bool made = appendEntries(source, request, icon, pixelsKept, errors);
-        freePicture(source);
+        freePictureSource(source);
         if (!made) {
             freeScaledPictures(scaledPictures);
             return ExitFailure;

@@ -12,20 +12,6 @@
 #include <ostream>
 #include <vector>
 
-namespace {
-
-PictureHandle decodeImage(std::span<const std::uint8_t> image, bool storedAsPng)
-{
-    if (!storedAsPng)
-        return readIconBitmap(image);
-    // An icon's image is taken out at its own size; the listing has held it
-    // to 256 pixels on an edge.
-    const PictureHandle picture = loadPictureFromMemory(image, AlphaUse::kept, UnlimitedEdge);
-    return picture == FailedPicture ? NoPicture : picture;
-}
-
-} // namespace
-
 int runExtract(const std::string& iconPath, const std::string& folder, std::ostream& out, std::ostream& errors)
 {
     const FileContents file = readIconFile(iconPath, errors);
@@ -42,8 +28,7 @@ int runExtract(const std::string& iconPath, const std::string& folder, std::ostr
     int status = ExitSuccess;
     for (std::size_t index = 0; index < inspection.images.size(); ++index) {
         const IcoImageFacts& facts = inspection.images[index];
-        const PictureHandle picture =
-            decodeImage(bytes.subspan(facts.offset, facts.byteCount), facts.storedAsPng);
+        const PictureHandle picture = decodeListedImage(bytes, facts);
         const std::int32_t width = pictureWidth(picture);
         const std::int32_t height = pictureHeight(picture);
         const std::vector<std::uint8_t> png = writePicturePng(picture);

@@ -18,17 +18,29 @@ constexpr const char* usageText = R"(Usage:
   pixmint-cli extract ICON.ico [FOLDER]
   pixmint-cli --help | --version
 
-create writes one icon image per picture and size, in the order given.
-Options apply to the picture that follows them and stay in force for the
-pictures after it until changed:
+create writes one icon image per picture and size, in the order given. Told
+nothing but the picture, it makes every standard size from 16 up to the
+picture's longer edge (16, 24, 32, 48, 64, 128, 256) at 32 bits, and a
+picture that is not square keeps its proportions, centred between
+transparent bands. Options apply to the picture that follows them and stay
+in force for the pictures after it until changed:
   --size N[,N...]     edge lengths from 1 to 256; a list makes one image per
-                      size. Default (or "auto"): a square picture of 16, 24,
-                      32, 48, 64 or 128 pixels keeps its edge, anything else
-                      becomes 32.
-  --depth N           bits per pixel: 1, 4, 8, 24 or 32 (default 24). 32 bits
+                      size
+  --size auto         one size, as the window gives it: a square picture of
+                      16, 24, 32, 48, 64 or 128 pixels keeps its edge,
+                      anything else becomes 32
+  --depth N           bits per pixel: 1, 4, 8, 24 or 32 (default 32). 32 bits
                       keep the picture's alpha for smooth edges. At 1, 4 and
                       8 bits a picture with more colours than the depth holds
-                      (2, 16, 256) has them reduced, with a notice.
+                      (2, 16, 256) has them reduced, with a notice. A
+                      transparent picture at 1-24 bits without --transparent
+                      or --opaque gets a notice that its transparency was
+                      dropped.
+  --fit RULE          how a picture that is not square fills the square:
+                      pad (fit whole, transparent bands; default at 32 bits),
+                      stretch (squeeze it, as the window does; default at
+                      1-24 bits) or crop (fill the square, the overhang cut
+                      off equally on both sides)
   --dither LEVEL      how much a reduction spreads each pixel's error over
                       its neighbours, from 0 (flat colours) to 1 (default)
   --no-reduce         raise a depth too small for the picture's colours to
@@ -45,22 +57,31 @@ pictures after it until changed:
                       pixels of this colour (also #RRGGBB) become transparent
   --transparent alpha pixels whose alpha is below half become transparent:
                       the shape of a transparent picture in a 1-24 bit image
-  --opaque            no transparent colour, no mask from alpha (default)
+  --opaque            no transparent colour, no mask from alpha (the default,
+                      without the notice on dropped transparency)
   --tolerance P       how far, in percent 0-100, a colour may be from the
                       transparent one and still count as it (default 0)
   --                  ends the options: what follows are file names, even
                       those starting with '-'
-Pictures may be Windows bitmap, JPEG, PNG, TGA or TIFF files. The output is
+Pictures may be Windows bitmap, JPEG, PNG, TGA or TIFF files, or icon and
+cursor files: each size takes the icon's own image of that size (the deepest
+one), the others are resampled from its largest image. The output is
 replaced only once the whole icon has been written.
 
 Examples:
+  pixmint-cli create app.ico logo.png
+                      an icon from a logo: 16 to 256 pixels at 32 bits
   pixmint-cli create app.ico --preset windows logo.png
-                      an application icon from a logo with alpha
+                      sizes 16 to 64 and 256, whatever the logo's size
+  pixmint-cli create new.ico --preset windows old.ico
+                      an old icon's hand-drawn sizes kept, a 256 added
+  pixmint-cli create classic.ico --size auto --depth 24 photo.png
+                      one image as the window makes it
   pixmint-cli create favicon.ico --preset favicon logo.png
                       a favicon for a web site
   pixmint-cli create classic.ico --size 16,32,48 --depth 8 --transparent alpha logo.png
                       a classic 8-bit icon whose mask follows the logo's shape
-  pixmint-cli create key.ico --size 32 --transparent ff00ff photo.bmp
+  pixmint-cli create key.ico --depth 24 --transparent ff00ff photo.bmp
                       magenta pixels become transparent
   pixmint-cli create small.ico --size 16,32 --depth 4 --dither 0 photo.jpg
                       16 flat colours chosen for each size of a photo

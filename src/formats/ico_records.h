@@ -20,11 +20,14 @@
 // ICONDIR
 struct IconDirectoryHeader {
     std::uint16_t reserved = 0;
-    std::uint16_t type = 0; // 1 for icons
+    std::uint16_t type = 0; // 1 for icons, 2 for cursors
     std::uint16_t count = 0;
 };
 inline constexpr std::int32_t IconHeaderBytes = 6;
 inline constexpr std::uint16_t IconResourceType = 1;
+// A cursor file has the same records; its entries' planes and bit count
+// hold the hot spot instead.
+inline constexpr std::uint16_t CursorResourceType = 2;
 
 // ICONDIRENTRY; an edge of 256 does not fit its byte and is stored as 0.
 struct IconDirectoryEntry {

@@ -67,7 +67,7 @@ PictureLoad adopted(PictureStatus status, WorkingOriginal& working)
     const PictureHandle picture = adoptPicture(working.finish());
     if (picture == NoPicture)
         return {FailedPicture, PictureStatus::damaged};
-    return {picture, PictureStatus::loaded};
+    return {picture, PictureStatus::loaded, working.deliveredShape()};
 }
 
 } // namespace

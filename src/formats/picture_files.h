@@ -17,6 +17,7 @@ void registerPictureDecoders();
 struct PictureLoad {
     PictureHandle picture = FailedPicture;
     PictureStatus status = PictureStatus::unreadable;
+    PictureSize shape = {}; // the size as decoded, before any reduction to the working original
 };
 
 // Loads a picture file, recognised by its content, never by its name, as its

@@ -21,7 +21,7 @@ bool WorkingOriginal::begin(std::int32_t width, std::int32_t height, bool withAl
 bool WorkingOriginal::begin(std::int32_t rowWidth, std::int32_t rowCount, bool withAlpha, PictureSize kept)
 {
     nextRow_ = 0;
-    rowWidth_ = rowWidth;
+    delivered_ = {rowWidth, rowCount};
     reducing_ = kept.width != rowWidth || kept.height != rowCount;
     if (!reducing_)
         return raster_.allocate(rowWidth, rowCount, withAlpha);
@@ -44,7 +44,7 @@ void WorkingOriginal::commitRow()
 {
     if (profile_.convertsInPlace()) {
         std::uint8_t* row = rgbRow();
-        profile_.toSrgb(row, row, rowWidth_);
+        profile_.toSrgb(row, row, delivered_.width);
     }
     if (reducing_)
         reducer_.commitRow();

@@ -2,6 +2,7 @@
 
 #include "formats/color_profile.h"
 #include "imaging/picture_raster.h"
+#include "imaging/picture_store.h"
 #include "imaging/row_reducer.h"
 
 #include <cstdint>
@@ -22,11 +23,6 @@ enum class AlphaUse { kept, dropped };
 inline constexpr std::int32_t WorkingEdge = 768;
 // For a load that must keep the picture as the file has it.
 inline constexpr std::int32_t UnlimitedEdge = std::numeric_limits<std::int32_t>::max();
-
-struct PictureSize {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
 
 // Where a reader puts the picture it decodes. Rows come top to bottom and go
 // straight into a raster of the picture's size when it is within the working
@@ -64,15 +60,18 @@ public:
     // The picture; rows never committed stay opaque black. Empty after a
     // failure.
     PictureRaster finish();
+    // The size of the rows the decoder delivered, before any reduction: the
+    // picture's proportions.
+    PictureSize deliveredShape() const { return delivered_; }
 
 private:
     bool keepAlpha_;
     std::int32_t edge_;
     ReducerThread thread_;
     bool reducing_ = false;
-    std::int32_t rowWidth_ = 0;
     ColorProfile profile_;
     std::int32_t nextRow_ = 0;
+    PictureSize delivered_;
     PictureRaster raster_; // the picture itself when it is kept whole
     RowReducer reducer_;
 };

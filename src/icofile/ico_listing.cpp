@@ -115,12 +115,14 @@ IcoInspectError readBitmapFacts(std::span<const std::uint8_t> image, IcoImageFac
 
 } // namespace
 
-IcoInspection inspectIcon(std::span<const std::uint8_t> bytes)
+IcoInspection inspectIcon(std::span<const std::uint8_t> bytes, CursorFiles cursors)
 {
     ByteReader directory(bytes);
     const auto header = readRecord<IconDirectoryHeader>(directory);
     const std::uint16_t count = header.count;
-    if (!directory.ok() || header.reserved != 0 || header.type != IconResourceType)
+    const bool knownType =
+        header.type == IconResourceType || (cursors == CursorFiles::taken && header.type == CursorResourceType);
+    if (!directory.ok() || header.reserved != 0 || !knownType)
         return failure(IcoInspectError::notAnIcon);
     if (count == 0)
         return failure(IcoInspectError::noImages);

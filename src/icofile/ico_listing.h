@@ -54,7 +54,10 @@ struct IcoInspection {
 // Reads the directory and every image's bitmap or PNG header and mask,
 // never past the end of `bytes`. A bitmap image it accepts, readIconBitmap
 // decodes: both read its header through formats/icon_bitmap.h.
-IcoInspection inspectIcon(std::span<const std::uint8_t> bytes);
+// A cursor file, whose images are stored alike, is taken only when asked:
+// `info` and `extract` work on icons.
+enum class CursorFiles { refused, taken };
+IcoInspection inspectIcon(std::span<const std::uint8_t> bytes, CursorFiles cursors = CursorFiles::refused);
 
 // One disagreement between a directory field and its image, or between
 // images, as a plain sentence. A harmless one changes nothing a reader shows

@@ -131,6 +131,18 @@ PictureHandle copyPicture(PictureHandle picture)
     }
 }
 
+bool hasTranslucentPixel(PictureHandle picture)
+{
+    const PictureRaster* raster = findPicture(picture);
+    return raster != nullptr && std::any_of(raster->alpha.begin(), raster->alpha.end(), [](std::uint8_t a) { return a != 255; });
+}
+
+void discardAlpha(PictureHandle picture)
+{
+    if (PictureRaster* raster = findPicture(picture))
+        LargeBuffer().swap(raster->alpha);
+}
+
 void freePicture(PictureHandle picture) { store().erase(picture); }
 
 void freeAllPictures() { store().clear(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/color_ref.h"
+#include "imaging/square_fit.h"
 
 #include <cstdint>
 #include <span>
@@ -42,11 +43,24 @@ bool resizePicture(PictureHandle picture, std::int32_t width, std::int32_t heigh
 // The same as copying and then resizing the copy, without the full-size
 // copy in between; NoPicture on failure.
 PictureHandle resizedCopy(PictureHandle picture, std::int32_t width, std::int32_t height, ResizeMode mode);
-// Smooth copies at edge x edge for each of `edges`, in that order, made side
-// by side on the caller's thread and a helper that only reads the source
-// (for the command-line tool; the window makes its copies one at a time on
-// its one thread); NoPicture for a copy that failed.
-std::vector<PictureHandle> smoothSquareCopies(PictureHandle picture, std::span<const std::int32_t> edges);
+// A picture's size; passed to the copies below, the size its file has,
+// whose proportions decide how it fits a square even when the picture was
+// kept reduced (0 x 0: the picture's own size).
+struct PictureSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+// Smooth copies at edge x edge for each of `edges`, in that order, fitted
+// into the square by `rule` (the part a padded picture leaves uncovered is
+// transparent), made side by side on the caller's thread and a helper that
+// only reads the source (for the command-line tool; the window makes its
+// copies one at a time on its one thread); NoPicture for a copy that failed.
+std::vector<PictureHandle> smoothSquareCopies(PictureHandle picture, std::span<const std::int32_t> edges,
+                                              FitRule rule = FitRule::stretch, PictureSize full = {});
+// Whether any pixel's alpha is below 255.
+bool hasTranslucentPixel(PictureHandle picture);
+// Leaves the colours alone: the picture is opaque from then on.
+void discardAlpha(PictureHandle picture);
 // Freeing NoPicture, FailedPicture or an already freed handle does nothing.
 void freePicture(PictureHandle picture);
 void freeAllPictures();

@@ -12,9 +12,10 @@ PictureHandle makeScaledCopy(PictureHandle source, std::int32_t size)
     return resizedCopy(source, size, size, ResizeMode::smooth);
 }
 
-std::vector<PictureHandle> makeScaledCopies(PictureHandle source, std::span<const std::int32_t> sizes)
+std::vector<PictureHandle> makeScaledCopies(PictureHandle source, std::span<const std::int32_t> sizes, FitRule rule,
+                                            PictureSize shape)
 {
-    return smoothSquareCopies(source, sizes);
+    return smoothSquareCopies(source, sizes, rule, shape);
 }
 
 PictureHandle makeScaledPicture(IconEntry& entry)

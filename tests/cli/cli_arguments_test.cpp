@@ -33,21 +33,21 @@ TEST(ParseCliArguments, CreatePlansCarryOptionsOverToLaterPictures)
     const ColorRef magenta = makeColorRef(0xFF, 0x00, 0xAA);
     const ColorRef nearBlack = makeColorRef(0x01, 0x02, 0x03);
     const std::vector<AcceptedCase> cases = {
-        {"one picture takes the defaults", {"create", "out.ico", "a.png"}, {{"a.png", {}, 24, false, 0, 0}}},
+        {"one picture takes the defaults", {"create", "out.ico", "a.png"}, {{"a.png", {}, 32, false, 0, 0}}},
         {"a size list stays with one picture",
          {"create", "out.ico", "--size", "128,64,48,32,16", "logo.png"},
-         {{"logo.png", {128, 64, 48, 32, 16}, 24, false, 0, 0}}},
+         {{"logo.png", {128, 64, 48, 32, 16}, 32, false, 0, 0}}},
         {"size and depth carry over until changed",
          {"create", "out.ico", "--size", "16", "--depth", "4", "a.png", "b.png", "--depth", "8", "c.png"},
          {{"a.png", {16}, 4, false, 0, 0}, {"b.png", {16}, 4, false, 0, 0}, {"c.png", {16}, 8, false, 0, 0}}},
         {"opaque turns transparency off but keeps colour and tolerance",
          {"create", "out.ico", "--transparent", "ff00Aa", "--tolerance", "10", "a.png", "--opaque", "b.png",
           "--transparent", "#010203", "c.png"},
-         {{"a.png", {}, 24, true, magenta, 10}, {"b.png", {}, 24, false, magenta, 10}, {"c.png", {}, 24, true, nearBlack, 10}}},
+         {{"a.png", {}, 32, true, magenta, 10}, {"b.png", {}, 32, false, magenta, 10}, {"c.png", {}, 32, true, nearBlack, 10}}},
         {"values joined with = and auto size",
          {"create", "out.ico", "--size=48", "--depth=1", "--tolerance=0", "a.png", "--size", "auto", "b.png"},
          {{"a.png", {48}, 1, false, 0, 0}, {"b.png", {}, 1, false, 0, 0}}},
-        {"repeated sizes are kept in order", {"create", "out.ico", "--size", "32,16,32", "a.png"}, {{"a.png", {32, 16, 32}, 24, false, 0, 0}}},
+        {"repeated sizes are kept in order", {"create", "out.ico", "--size", "32,16,32", "a.png"}, {{"a.png", {32, 16, 32}, 32, false, 0, 0}}},
         {"any edge from 1 to 256 at 32 bits",
          {"create", "out.ico", "--size", "1,20,255,256", "--depth", "32", "a.png"},
          {{"a.png", {1, 20, 255, 256}, 32, false, 0, 0}}},
@@ -64,11 +64,11 @@ TEST(ParseCliArguments, CreatePlansCarryOptionsOverToLaterPictures)
         {"alpha as the mask replaces a colour key and the other way round",
          {"create", "out.ico", "--transparent", "ff00aa", "a.png", "--transparent", "alpha", "b.png", "--opaque",
           "c.png", "--transparent", "alpha", "d.png", "--transparent", "ff00aa", "e.png"},
-         {{"a.png", {}, 24, true, magenta, 0},
-          {"b.png", {}, 24, false, magenta, 0, true},
-          {"c.png", {}, 24, false, magenta, 0},
-          {"d.png", {}, 24, false, magenta, 0, true},
-          {"e.png", {}, 24, true, magenta, 0}}},
+         {{"a.png", {}, 32, true, magenta, 0},
+          {"b.png", {}, 32, false, magenta, 0, true},
+          {"c.png", {}, 32, false, magenta, 0},
+          {"d.png", {}, 32, false, magenta, 0, true},
+          {"e.png", {}, 32, true, magenta, 0}}},
         {"--dither and --no-reduce carry over, --reduce turns reduction on again",
          {"create", "out.ico", "--depth", "8", "--dither", "0.25", "a.png", "--no-reduce", "b.png", "--dither=0",
           "--reduce", "c.png", "--dither", "1", "d.png", "--dither", ".5", "e.png"},
@@ -99,6 +99,32 @@ TEST(ParseCliArguments, CreatePlansCarryOptionsOverToLaterPictures)
             EXPECT_EQ(got.dither, c.pictures[i].dither);
         }
     }
+}
+
+TEST(ParseCliArguments, SizeAndFitRulesFollowTheDepthUnlessNamed)
+{
+    const CliPlan plan = parseCliArguments({"create", "out.ico", "a.png", "--depth", "24", "b.png", "--size", "auto", "c.png",
+                                            "--fit", "crop", "--size", "16", "d.png", "--fit=pad", "--size", "auto",
+                                            "--depth", "32", "e.png", "--transparent", "alpha", "f.png"});
+    ASSERT_EQ(plan.command, CliCommand::create) << plan.usageError;
+    struct Expected {
+        bool sizeFromPicture;
+        FitRule fit;
+        bool transparencyChosen;
+    };
+    const std::vector<Expected> expected = {{false, FitRule::pad, false},  {false, FitRule::stretch, false},
+                                            {true, FitRule::stretch, false}, {false, FitRule::crop, false},
+                                            {true, FitRule::pad, false},    {true, FitRule::pad, true}};
+    ASSERT_EQ(plan.pictures.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(plan.pictures[i].path);
+        EXPECT_EQ(plan.pictures[i].sizeFromPicture, expected[i].sizeFromPicture);
+        EXPECT_EQ(fitRuleFor(plan.pictures[i]), expected[i].fit);
+        EXPECT_EQ(plan.pictures[i].transparencyChosen, expected[i].transparencyChosen);
+    }
+    EXPECT_EQ(parseCliArguments({"create", "out.ico", "--opaque", "a.png"}).pictures.at(0).transparencyChosen, true);
+    EXPECT_EQ(parseCliArguments({"create", "out.ico", "--fit", "squash", "a.png"}).usageError,
+              "bad fit 'squash': give pad, stretch or crop");
 }
 
 TEST(ParseCliArguments, InfoHelpAndVersion)
@@ -171,7 +197,7 @@ TEST(ParseCliArguments, RefusesBadCommandLines)
         {{"create", "out.ico", "--depth", "2", "a.png"}, "bad depth '2'"},
         {{"create", "out.ico", "--depth", "99999999999", "a.png"}, "bad depth"},
         {{"create", "out.ico", "--depth", "16", "a.png"}, "bad depth '16': depths are 1, 4, 8, 24 or 32"},
-        {{"create", "out.ico", "--png", "a.png"}, "--png stores 32-bit images only, but a.png gets depth 24"},
+        {{"create", "out.ico", "--depth", "24", "--png", "a.png"}, "--png stores 32-bit images only, but a.png gets depth 24"},
         {{"create", "out.ico", "--depth", "8", "--png", "a.png"}, "add --depth 32 or use --bmp"},
         {{"create", "out.ico", "--preset", "windows", "--png", "a.png", "--depth", "4", "b.png"},
          "but b.png gets depth 4"},

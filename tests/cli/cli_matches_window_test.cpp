@@ -96,7 +96,7 @@ TEST_F(CliMatchesWindow, SameChoicesGiveByteIdenticalIcons)
 
     // The window raises a depth too small for the colours; --no-reduce asks
     // the command line for the same.
-    const CliRun run = runCli(folder.path(), {"create", "cli.ico", "--no-reduce", "--depth", "1", "wide.png", "--size", "16",
+    const CliRun run = runCli(folder.path(), {"create", "cli.ico", "--size", "auto", "--no-reduce", "--depth", "1", "wide.png", "--size", "16",
                                               "--depth", "8", "--transparent", "fa0a0a", "--tolerance", "3",
                                               "stripes-48.png", "--size", "auto", "--depth", "24", "--opaque",
                                               "stripes-48.png", "alpha.png", "large.png"});

@@ -86,10 +86,19 @@ TEST_F(CliRunTest, CreateWritesOneImagePerPictureAndSize)
     };
     const std::vector<Case> cases = {
         {"one picture to five sizes",
-         {"--size", "128,64,48,32,16", "logo.png"},
+         {"--depth", "24", "--size", "128,64,48,32,16", "logo.png"},
          {{128, 24, 0}, {64, 24, 0}, {48, 24, 0}, {32, 24, 0}, {16, 24, 0}},
          nullptr},
-        {"sizes follow the picture by default", {"black-white-48.png", "logo.png"}, {{48, 24, 0}, {32, 24, 0}}, nullptr},
+        {"by default every standard size up to the picture's edge at 32 bits",
+         {"black-white-48.png", "logo.png", "three-colours-16.png"},
+         {{16, 32, 0}, {24, 32, 0}, {32, 32, 0}, {48, 32, 0},
+          {16, 32, 0}, {24, 32, 0}, {32, 32, 0}, {48, 32, 0}, {64, 32, 0}, {128, 32, 0}, {256, 32, 0},
+          {16, 32, 0}},
+         nullptr},
+        {"with --size auto the size follows the picture as in the window",
+         {"--size", "auto", "--depth", "24", "black-white-48.png", "logo.png"},
+         {{48, 24, 0}, {32, 24, 0}},
+         nullptr},
         {"options carry over until changed",
          {"--size", "16", "--depth", "4", "three-colours-16.png", "black-white-48.png", "--size", "24,32", "--depth", "1",
           "black-white-48.png"},
@@ -116,7 +125,7 @@ TEST_F(CliRunTest, CreateWritesOneImagePerPictureAndSize)
          {{16, 8, 0}, {32, 24, 0}},
          "Depth raised from 8 to 24 bits: the 32x32 image of logo.png"},
         {"transparency on, then off again",
-         {"--transparent", "FF0000", "red-blue-16.png", "--opaque", "red-blue-16.png"},
+         {"--depth", "24", "--transparent", "FF0000", "red-blue-16.png", "--opaque", "red-blue-16.png"},
          {{16, 24, 128}, {16, 24, 0}},
          nullptr},
         {"tolerance carries over to a later colour",
@@ -229,7 +238,7 @@ TEST_F(CliRunTest, DoubleDashEndsTheOptions)
 {
     std::filesystem::copy_file(folder.path() / "red-blue-16.png", folder.path() / "--size");
     std::filesystem::copy_file(folder.path() / "logo.png", folder.path() / "-logo.png");
-    const CliRun run = runCli(folder.path(), {"create", "out.ico", "--depth", "8", "--", "--size", "-logo.png"});
+    const CliRun run = runCli(folder.path(), {"create", "out.ico", "--size", "auto", "--depth", "8", "--", "--size", "-logo.png"});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(shapesOf(output()), (std::vector<ImageShape>{{16, 8, 0}, {32, 8, 0}})) << "--depth applies, the names after -- are pictures";
 
@@ -242,7 +251,7 @@ TEST_F(CliRunTest, DoubleDashEndsTheOptions)
     std::filesystem::create_directory(folder.path() / "-parts");
     const CliRun extracted = runCli(folder.path(), {"extract", "--", "-out.ico", "-parts"});
     EXPECT_EQ(extracted.status, 0) << extracted.errors;
-    EXPECT_TRUE(std::filesystem::exists(folder.path() / "-parts" / "-out-0-32x32.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "-parts" / "-out-0-16x16.png"));
 }
 
 TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
@@ -287,7 +296,7 @@ TEST_F(CliRunTest, CreateRefusesAnOutputThatIsNoRegularFile)
 
 TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
 {
-    ASSERT_EQ(runCli(folder.path(), {"create", "out.ico", "--size", "48", "--transparent", "ffffff", "black-white-48.png",
+    ASSERT_EQ(runCli(folder.path(), {"create", "out.ico", "--depth", "24", "--size", "48", "--transparent", "ffffff", "black-white-48.png",
                                      "--size", "16", "--depth", "4", "red-blue-16.png"})
                   .status,
               0);

@@ -98,7 +98,8 @@ TEST_F(GoldenIconsTest, IconsStayByteIdentical)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> arguments = {"create", "out.ico"};
+        // The sums were recorded under the window's defaults, named here.
+        std::vector<std::string> arguments = {"create", "out.ico", "--size", "auto", "--depth", "24"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const CliRun run = runCli(folder.path(), arguments);
         ASSERT_EQ(run.status, 0) << run.errors;

@@ -281,3 +281,69 @@ TEST(SmoothSquareCopies, EqualResizedCopiesInTheirOrder)
 }
 
 } // namespace
+
+namespace {
+
+// The rows and columns of `raster` from (x, y) on, as a picture of its own.
+PictureHandle cutOut(const PictureRaster& raster, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+    PictureRaster part;
+    part.allocate(width, height, !raster.alpha.empty());
+    for (std::int32_t row = 0; row < height; ++row)
+        for (std::int32_t column = 0; column < width; ++column) {
+            std::copy_n(raster.pixel(x + column, y + row), 3, part.pixel(column, row));
+            if (!raster.alpha.empty())
+                part.alpha[static_cast<std::size_t>(row * width + column)] =
+                    raster.alpha[static_cast<std::size_t>((y + row) * raster.width + x + column)];
+        }
+    return adoptPicture(std::move(part));
+}
+
+// Pixels of `square` from row `top` on equal the whole of `part`, placed at
+// column `left`, fully opaque when `part` has no alpha.
+void expectPlaced(const PictureRaster& square, const PictureRaster& part, std::int32_t left, std::int32_t top)
+{
+    for (std::int32_t y = 0; y < part.height; ++y)
+        for (std::int32_t x = 0; x < part.width; ++x) {
+            SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
+            ASSERT_TRUE(std::equal(part.pixel(x, y), part.pixel(x, y) + 3, square.pixel(left + x, top + y)));
+            const std::uint8_t alpha = part.alpha.empty() ? 255 : part.alpha[static_cast<std::size_t>(y * part.width + x)];
+            ASSERT_EQ(square.alpha[static_cast<std::size_t>((top + y) * square.width + left + x)], alpha);
+        }
+}
+
+std::int32_t clearPixels(const PictureRaster& square)
+{
+    return static_cast<std::int32_t>(std::count(square.alpha.begin(), square.alpha.end(), 0));
+}
+
+TEST(SmoothSquareCopies, PadCentresThePictureAndCropCutsItsMiddle)
+{
+    const PictureHandle wide = makePatterned(40, 20);
+    const std::vector<std::int32_t> edge{16};
+
+    const PictureHandle padded = smoothSquareCopies(wide, edge, FitRule::pad).at(0);
+    const PictureHandle shrunk = resizedCopy(wide, 16, 8, ResizeMode::smooth);
+    ASSERT_NO_FATAL_FAILURE(expectPlaced(*findPicture(padded), *findPicture(shrunk), 0, 4));
+    EXPECT_EQ(clearPixels(*findPicture(padded)), 16 * 8) << "four clear rows above, four below";
+
+    // The picture's file was 80 x 20, kept at 40 x 20: the file's
+    // proportions decide the band, a quarter of the square.
+    const PictureHandle fromFile = smoothSquareCopies(wide, edge, FitRule::pad, {80, 20}).at(0);
+    const PictureHandle quarter = resizedCopy(wide, 16, 4, ResizeMode::smooth);
+    ASSERT_NO_FATAL_FAILURE(expectPlaced(*findPicture(fromFile), *findPicture(quarter), 0, 6));
+    EXPECT_EQ(clearPixels(*findPicture(fromFile)), 16 * 12);
+
+    const PictureHandle cropped = smoothSquareCopies(wide, edge, FitRule::crop).at(0);
+    const PictureHandle middle = cutOut(*findPicture(wide), 10, 0, 20, 20);
+    const PictureHandle middleShrunk = resizedCopy(middle, 16, 16, ResizeMode::smooth);
+    ASSERT_NO_FATAL_FAILURE(expectPlaced(*findPicture(cropped), *findPicture(middleShrunk), 0, 0));
+
+    const PictureHandle tall = makePatterned(20, 40, true);
+    const PictureHandle tallPadded = smoothSquareCopies(tall, edge, FitRule::pad).at(0);
+    const PictureHandle tallShrunk = resizedCopy(tall, 8, 16, ResizeMode::smooth);
+    ASSERT_NO_FATAL_FAILURE(expectPlaced(*findPicture(tallPadded), *findPicture(tallShrunk), 4, 0));
+    freeAllPictures();
+}
+
+} // namespace

@@ -55,7 +55,7 @@ kill -0 "$pid" 2>/dev/null || { cat "$work/pixmint.log"; wait "$pid" || true; fa
 kill "$pid"
 wait "$pid" || true
 
-# The completion offers the commands, the sizes, depths and presets.
+# The completion offers the commands, the sizes, fit rules, depths and presets.
 complete_words() {
   bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _pixmint_cli; echo "${COMPREPLY[*]}"' \
     _ "$root/usr/share/bash-completion/completions/pixmint-cli" "$@"
@@ -69,6 +69,7 @@ pixmint-cli|create info extract --help --version
 pixmint-cli create out.ico --size|auto 16 20 24 32 40 48 64 96 128 256
 pixmint-cli create out.ico --depth|1 4 8 24 32
 pixmint-cli create out.ico --preset|windows favicon
+pixmint-cli create out.ico --fit|pad stretch crop
 pixmint-cli create out.ico --transparent|alpha
 pixmint-cli create out.ico --dither|0 0.5 1
 CASES

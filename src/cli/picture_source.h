@@ -1,0 +1,39 @@
+#pragma once
+
+#include "cli/cli_arguments.h"
+#include "icofile/ico_listing.h"
+#include "imaging/picture_store.h"
+#include "platform/file_reading.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+#include <vector>
+
+// A picture given to create, whatever it is: a raster picture, kept as its
+// working original and resampled to each size, or an icon file, whose image
+// of a size is taken as it is and whose largest image gives the others.
+// Whatever makes an icon image asks for squares of the sizes it needs and
+// never learns which kind it had.
+struct PictureSource {
+    PictureHandle raster = NoPicture;
+    PictureSize shape;  // the raster's proportions as its file has them
+    FileContents icon;  // the icon file's bytes, empty for a raster
+    std::vector<IcoImageFacts> iconImages;
+    bool alphaUsed = true;            // the squares keep alpha; without it they are opaque
+    bool tellDroppedAlpha = false;    // the user chose no transparency for opaque squares
+    bool translucentDropped = false;  // ... and the picture had alpha that they do not keep
+};
+
+// Loads the picture of `request`, with alpha only when its images use it.
+// False, with the reason on `errors`, when it cannot be read.
+bool loadPictureSource(const PictureRequest& request, PictureSource& source, std::ostream& errors);
+
+// The picture's size (an icon: its largest image's).
+PictureSize sourceSize(const PictureSource& source);
+
+// Squares of the given edges, in that order, fitted by `rule`; NoPicture for
+// each that could not be made. The caller frees them.
+std::vector<PictureHandle> squareImages(PictureSource& source, std::span<const std::int32_t> edges, FitRule rule);
+
+void freePictureSource(PictureSource& source);
