@@ -1,0 +1,47 @@
+#pragma once
+
+#include "imaging/fit_rule.h"
+#include "imaging/picture_raster.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+// SVG pictures drawn by librsvg, which is loaded only when an SVG is given:
+// linking it (and GLib, cairo, Pango, … with it) would slow every start of
+// the programs, whatever picture they read.
+
+// Larger SVG files are refused before librsvg sees them: an icon's artwork
+// is far smaller, and the time to draw a file grows with its size.
+constexpr std::size_t MaximumSvgBytes = std::size_t{4} << 20;
+// Larger renders are refused: far beyond any icon image.
+constexpr std::int32_t MaximumSvgEdge = 4096;
+
+enum class SvgStatus {
+    rendered,
+    libraryMissing, // librsvg cannot be loaded
+    tooLarge,       // the file or the asked edge is beyond the limits above
+    damaged,        // librsvg cannot parse or draw it
+    noSize,         // neither a viewBox nor an absolute width and height
+    outOfMemory,
+};
+
+struct SvgRender {
+    SvgStatus status = SvgStatus::damaged;
+    PictureRaster raster; // edge x edge, straight RGBA, alpha always present
+};
+
+// Whether the bytes are an SVG document: XML text whose root element is
+// <svg>, possibly gzip-compressed (.svgz).
+bool looksLikeSvg(std::span<const std::uint8_t> file);
+
+// Draws the SVG's viewBox (or its width and height when it has none) fitted
+// into an edge x edge square by `fit`. `svgFile` is where the bytes came
+// from: the SVG may refer to images in its own folder and below it, never
+// elsewhere nor on the network; with an empty path it may refer to none.
+SvgRender renderSvg(std::span<const std::uint8_t> file, const std::filesystem::path& svgFile, std::int32_t edge, FitRule fit);
+
+// The message for a status other than rendered, naming the package to
+// install when librsvg is missing.
+const char* svgStatusMessage(SvgStatus status);
