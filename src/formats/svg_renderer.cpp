@@ -98,7 +98,7 @@ const Rsvg* rsvg()
     return loaded.get();
 }
 
-// Owns one GObject (handle, stream, file) or one cairo object.
+// Own one GObject (stream, file) or one cairo object.
 struct ObjectUnref {
     void operator()(void* object) const { rsvg()->objectUnref(object); }
 };
@@ -228,9 +228,14 @@ void unpremultiply(const unsigned char* data, int stride, PictureRaster& raster)
     }
 }
 
-SvgRender failed(SvgStatus status) { return SvgRender{status, {}}; }
+SvgRender failedRender(SvgStatus status) { return SvgRender{status, {}}; }
+SvgLoad failedLoad(SvgStatus status) { return SvgLoad{status, {}}; }
 
 } // namespace
+
+SvgDocument::SvgDocument(void* handle, double width, double height) : handle_(handle), width_(width), height_(height) {}
+
+void SvgDocument::Unref::operator()(void* object) const { rsvg()->objectUnref(object); }
 
 bool looksLikeSvg(std::span<const std::uint8_t> file)
 {
@@ -240,15 +245,15 @@ bool looksLikeSvg(std::span<const std::uint8_t> file)
     return looksLikeSvgText(std::string_view(reinterpret_cast<const char*>(file.data()), sniffed));
 }
 
-SvgRender renderSvg(std::span<const std::uint8_t> file, const std::filesystem::path& svgFile, std::int32_t edge, FitRule fit)
+SvgLoad loadSvg(std::span<const std::uint8_t> file, const std::filesystem::path& svgFile)
 {
-    if (file.size() > MaximumSvgBytes || edge < 1 || edge > MaximumSvgEdge)
-        return failed(SvgStatus::tooLarge);
+    if (file.size() > MaximumSvgBytes)
+        return failedLoad(SvgStatus::tooLarge);
     const Rsvg* api = rsvg();
     if (api == nullptr)
-        return failed(SvgStatus::libraryMissing);
+        return failedLoad(SvgStatus::libraryMissing);
 
-    const GObjectPointer handle(api->newWithFlags(RsvgHandleFlagsNone));
+    GObjectPointer handle(api->newWithFlags(RsvgHandleFlagsNone));
     // librsvg lets a document refer only to files in its base file's folder
     // and below; with no base it refers to none.
     if (!svgFile.empty()) {
@@ -259,32 +264,41 @@ SvgRender renderSvg(std::span<const std::uint8_t> file, const std::filesystem::p
         const GObjectPointer stream(api->memoryInputStream(file.data(), static_cast<std::ptrdiff_t>(file.size()), nullptr));
         ErrorSlot error;
         if (api->readStreamSync(handle.get(), stream.get(), nullptr, &error) == 0)
-            return failed(SvgStatus::damaged);
+            return failedLoad(SvgStatus::damaged);
     }
     double width = 0, height = 0;
     if (!drawingBox(handle.get(), width, height))
-        return failed(SvgStatus::noSize);
+        return failedLoad(SvgStatus::noSize);
+    return SvgLoad{SvgStatus::ok, SvgDocument(handle.release(), width, height)};
+}
 
+SvgRender renderSvg(const SvgDocument& document, std::int32_t edge, FitRule fit)
+{
+    if (edge < 1 || edge > MaximumSvgEdge)
+        return failedRender(SvgStatus::tooLarge);
+    const Rsvg* api = rsvg();
+    if (api == nullptr || document.handle_ == nullptr)
+        return failedRender(SvgStatus::libraryMissing);
     const std::unique_ptr<void, SurfaceDestroy> surface(api->imageSurfaceCreate(CairoFormatArgb32, edge, edge));
     const std::unique_ptr<void, CairoDestroy> cairo(api->cairoCreate(surface.get()));
     if (api->surfaceStatus(surface.get()) != CairoStatusSuccess || api->cairoStatus(cairo.get()) != CairoStatusSuccess)
-        return failed(SvgStatus::outOfMemory);
+        return failedRender(SvgStatus::outOfMemory);
     // The document is drawn into a viewport of its own proportions, scaled
     // by cairo, so its own preserveAspectRatio never pads or cuts it again.
-    const Placement placement = place(width, height, edge, fit);
+    const Placement placement = place(document.width_, document.height_, edge, fit);
     api->cairoTranslate(cairo.get(), placement.x, placement.y);
-    api->cairoScale(cairo.get(), placement.width / width, placement.height / height);
-    const RsvgRectangle viewport{0, 0, width, height};
+    api->cairoScale(cairo.get(), placement.width / document.width_, placement.height / document.height_);
+    const RsvgRectangle viewport{0, 0, document.width_, document.height_};
     {
         ErrorSlot error;
-        if (api->renderDocument(handle.get(), cairo.get(), &viewport, &error) == 0)
-            return failed(SvgStatus::damaged);
+        if (api->renderDocument(document.handle_.get(), cairo.get(), &viewport, &error) == 0)
+            return failedRender(SvgStatus::damaged);
     }
     api->surfaceFlush(surface.get());
 
-    SvgRender render{SvgStatus::rendered, {}};
+    SvgRender render{SvgStatus::ok, {}};
     if (!render.raster.allocate(edge, edge, true))
-        return failed(SvgStatus::outOfMemory);
+        return failedRender(SvgStatus::outOfMemory);
     unpremultiply(api->surfaceData(surface.get()), api->surfaceStride(surface.get()), render.raster);
     return render;
 }
@@ -292,8 +306,8 @@ SvgRender renderSvg(std::span<const std::uint8_t> file, const std::filesystem::p
 const char* svgStatusMessage(SvgStatus status)
 {
     switch (status) {
-    case SvgStatus::rendered:
-        return "rendered";
+    case SvgStatus::ok:
+        return "ok";
     case SvgStatus::libraryMissing:
         return "SVG pictures need librsvg (Debian package librsvg2-2)";
     case SvgStatus::tooLarge:

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 
 // SVG pictures drawn by librsvg, which is loaded only when an SVG is given:
@@ -19,12 +20,36 @@ constexpr std::size_t MaximumSvgBytes = std::size_t{4} << 20;
 constexpr std::int32_t MaximumSvgEdge = 4096;
 
 enum class SvgStatus {
-    rendered,
+    ok,
     libraryMissing, // librsvg cannot be loaded
     tooLarge,       // the file or the asked edge is beyond the limits above
     damaged,        // librsvg cannot parse or draw it
     noSize,         // neither a viewBox nor an absolute width and height
     outOfMemory,
+};
+
+struct SvgRender;
+
+// A parsed SVG document, drawn at as many sizes as asked.
+class SvgDocument {
+public:
+    SvgDocument() = default;
+    SvgDocument(void* handle, double width, double height);
+
+private:
+    struct Unref {
+        void operator()(void* object) const;
+    };
+    friend SvgRender renderSvg(const SvgDocument& document, std::int32_t edge, FitRule fit);
+
+    std::unique_ptr<void, Unref> handle_; // librsvg's RsvgHandle
+    double width_ = 0;                    // the box drawn: its viewBox, or its size
+    double height_ = 0;
+};
+
+struct SvgLoad {
+    SvgStatus status = SvgStatus::damaged;
+    SvgDocument document;
 };
 
 struct SvgRender {
@@ -36,12 +61,15 @@ struct SvgRender {
 // <svg>, possibly gzip-compressed (.svgz).
 bool looksLikeSvg(std::span<const std::uint8_t> file);
 
-// Draws the SVG's viewBox (or its width and height when it has none) fitted
-// into an edge x edge square by `fit`. `svgFile` is where the bytes came
-// from: the SVG may refer to images in its own folder and below it, never
-// elsewhere nor on the network; with an empty path it may refer to none.
-SvgRender renderSvg(std::span<const std::uint8_t> file, const std::filesystem::path& svgFile, std::int32_t edge, FitRule fit);
+// Parses an SVG file's bytes. `svgFile` is where they came from: the SVG
+// may refer to images in its own folder and below it, never elsewhere nor on
+// the network; with an empty path it may refer to none.
+SvgLoad loadSvg(std::span<const std::uint8_t> file, const std::filesystem::path& svgFile);
 
-// The message for a status other than rendered, naming the package to
+// Draws the document's viewBox (or its width and height when it has none)
+// fitted into an edge x edge square by `fit`.
+SvgRender renderSvg(const SvgDocument& document, std::int32_t edge, FitRule fit);
+
+// The message for a status other than ok, naming the package to
 // install when librsvg is missing.
 const char* svgStatusMessage(SvgStatus status);

@@ -110,7 +110,8 @@ protected:
     }
     static SvgRender render(const std::string& path, std::int32_t edge, FitRule fit = FitRule::pad)
     {
-        return renderSvg(readFileBytes(path), path, edge, fit);
+        const SvgLoad load = loadSvg(readFileBytes(path), path);
+        return load.status == SvgStatus::ok ? renderSvg(load.document, edge, fit) : SvgRender{load.status, {}};
     }
 
     TempFolder folder_;
@@ -130,11 +131,14 @@ const char* const SquareLogo = R"svg(<svg xmlns="http://www.w3.org/2000/svg" wid
 
 TEST_F(SvgRenderer, EachSizeIsWhatLibrsvgDrawsAtThatSize)
 {
+    // One parsed document drawn at every size.
     const std::string path = write("logo.svg", SquareLogo);
+    const SvgLoad load = loadSvg(readFileBytes(path), path);
+    ASSERT_EQ(load.status, SvgStatus::ok);
     for (const std::int32_t edge : {16, 24, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(edge);
-        const SvgRender drawn = render(path, edge);
-        ASSERT_EQ(drawn.status, SvgStatus::rendered);
+        const SvgRender drawn = renderSvg(load.document, edge, FitRule::pad);
+        ASSERT_EQ(drawn.status, SvgStatus::ok);
         const std::string size = std::to_string(edge);
         EXPECT_LE(largestPremultipliedDifference(rgbaOf(drawn.raster), librsvgDrawing(path, "-w " + size + " -h " + size)), 1);
     }
@@ -147,12 +151,12 @@ TEST_F(SvgRenderer, SmallSvgIsDrawnSharpAtLargeSizesNotEnlarged)
     const std::string path = write("small.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48">
       <rect x="6" y="6" width="36" height="36" fill="#336699"/></svg>)");
     const SvgRender drawn = render(path, 256);
-    ASSERT_EQ(drawn.status, SvgStatus::rendered);
+    ASSERT_EQ(drawn.status, SvgStatus::ok);
     const Rgba sharp = rgbaOf(drawn.raster);
     EXPECT_LE(largestPremultipliedDifference(sharp, librsvgDrawing(path, "-w 256 -h 256")), 1);
 
     SvgRender small = render(path, 48);
-    ASSERT_EQ(small.status, SvgStatus::rendered);
+    ASSERT_EQ(small.status, SvgStatus::ok);
     const PictureHandle enlarged = resizedCopy(adoptPicture(std::move(small.raster)), 256, 256, ResizeMode::smooth);
     ASSERT_TRUE(isValidPicture(enlarged));
     const Rgba blurred = rgbaOf(*findPicture(enlarged));
@@ -184,7 +188,7 @@ TEST_F(SvgRenderer, WideSvgFillsTheSquareByEachFitRule)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SvgRender drawn = render(path, c.edge, c.fit);
-        ASSERT_EQ(drawn.status, SvgStatus::rendered);
+        ASSERT_EQ(drawn.status, SvgStatus::ok);
         EXPECT_LE(largestPremultipliedDifference(rgbaOf(drawn.raster), librsvgDrawing(path, c.librsvgOptions)), 1);
     }
     const SvgRender padded = render(path, 64, FitRule::pad);
@@ -203,7 +207,7 @@ TEST_F(SvgRenderer, SemiTransparentPixelsKeepAlphaAndRoundToTheNearestStraightCo
             std::to_string(250 - i * 9) + ")\" fill-opacity=\"" + std::to_string(0.02 + i * 0.06) + "\"/>";
     const std::string path = write("fading.svg", svg + "</svg>");
     const SvgRender drawn = render(path, 16);
-    ASSERT_EQ(drawn.status, SvgStatus::rendered);
+    ASSERT_EQ(drawn.status, SvgStatus::ok);
     const Rgba ours = rgbaOf(drawn.raster);
     const Rgba librsvg = librsvgDrawing(path, "-w 16 -h 16");
     EXPECT_EQ(ours.pixels, librsvg.pixels);
@@ -239,7 +243,7 @@ TEST_F(SvgRenderer, ReferencesReachOnlyTheSvgsOwnFolderAndBelow)
         writeFileBytes(path, bytesOf(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="8" height="8">
           <image width="8" height="8" xlink:href=")" + c.href + R"("/></svg>)"));
         const SvgRender drawn = render(path, 8);
-        ASSERT_EQ(drawn.status, SvgStatus::rendered);
+        ASSERT_EQ(drawn.status, SvgStatus::ok);
         EXPECT_EQ(drawn.raster.alpha[4 * 8 + 4], c.drawn ? 255 : 0);
     }
 }
@@ -257,10 +261,10 @@ TEST_F(SvgRenderer, ExternalEntitiesAreNotLoaded)
     const std::string internal = write("internal.svg", svgWithEntity("'" + square + "'"));
     const std::string external = write("external.svg", svgWithEntity("SYSTEM \"file://" + folder_.file("square.xml") + "\""));
     const SvgRender withInternal = render(internal, 8);
-    ASSERT_EQ(withInternal.status, SvgStatus::rendered);
+    ASSERT_EQ(withInternal.status, SvgStatus::ok);
     EXPECT_EQ(withInternal.raster.alpha[0], 255);
     const SvgRender withExternal = render(external, 8);
-    EXPECT_TRUE(withExternal.status != SvgStatus::rendered || withExternal.raster.alpha[0] == 0)
+    EXPECT_TRUE(withExternal.status != SvgStatus::ok || withExternal.raster.alpha[0] == 0)
         << "refused or drawn without the entity";
 }
 
@@ -294,7 +298,8 @@ TEST_F(SvgRenderer, RefusesWhatCannotBeDrawn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(renderSvg(bytesOf(c.svg), {}, c.edge, FitRule::pad).status, c.expected);
+        const SvgLoad load = loadSvg(bytesOf(c.svg), {});
+        EXPECT_EQ(load.status == SvgStatus::ok ? renderSvg(load.document, c.edge, FitRule::pad).status : load.status, c.expected);
     }
 }
 
@@ -342,10 +347,11 @@ TEST(SvgRecognition, TellsSvgDocumentsByTheirContent)
 
 TEST(SvgRendering, GzipCompressedSvgIsDrawn)
 {
-    const SvgRender drawn = renderSvg(
-        gzipped(R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="#102030"/></svg>)"),
-        {}, 8, FitRule::pad);
-    ASSERT_EQ(drawn.status, SvgStatus::rendered);
+    const SvgLoad load =
+        loadSvg(gzipped(R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="#102030"/></svg>)"), {});
+    ASSERT_EQ(load.status, SvgStatus::ok);
+    const SvgRender drawn = renderSvg(load.document, 8, FitRule::pad);
+    ASSERT_EQ(drawn.status, SvgStatus::ok);
     EXPECT_EQ(drawn.raster.alpha[0], 255);
     EXPECT_EQ(drawn.raster.pixel(7, 7)[2], 0x30);
 }
