@@ -7,10 +7,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -159,21 +161,38 @@ bool looksLikeSvgText(std::string_view text)
     }
 }
 
-// The first bytes of a gzip stream, inflated; empty when it is not one.
-std::string inflatedStart(std::span<const std::uint8_t> file)
+bool isGzip(std::span<const std::uint8_t> file) { return file.size() >= 2 && file[0] == 0x1F && file[1] == 0x8B; }
+
+// A gzip stream inflated up to `limit` bytes; `complete` says whether it
+// ended within them. Empty when it is not a gzip stream.
+std::vector<std::uint8_t> inflated(std::span<const std::uint8_t> file, std::size_t limit, bool& complete)
 {
-    std::string text(SniffedBytes, '\0');
+    std::vector<std::uint8_t> text(limit);
     z_stream stream{};
+    complete = false;
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
         return {};
     stream.next_in = const_cast<Bytef*>(file.data());
     stream.avail_in = static_cast<uInt>(std::min<std::size_t>(file.size(), UINT32_MAX));
-    stream.next_out = reinterpret_cast<Bytef*>(text.data());
+    stream.next_out = text.data();
     stream.avail_out = static_cast<uInt>(text.size());
-    const int result = inflate(&stream, Z_SYNC_FLUSH);
+    int result = Z_OK;
+    while (result == Z_OK && stream.avail_out > 0)
+        result = inflate(&stream, Z_NO_FLUSH);
     text.resize(text.size() - stream.avail_out);
     inflateEnd(&stream);
-    return result == Z_OK || result == Z_STREAM_END ? text : std::string{};
+    complete = result == Z_STREAM_END;
+    return result == Z_OK || result == Z_STREAM_END ? text : std::vector<std::uint8_t>{};
+}
+
+// An upper bound on the document's elements: its start tags.
+std::size_t elementCount(std::span<const std::uint8_t> text)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '<' && std::isalpha(text[i + 1]) != 0)
+            ++count;
+    return count;
 }
 
 // Where the drawing's box lands in the square, in whole pixels so that the
@@ -239,16 +258,23 @@ void SvgDocument::Unref::operator()(void* object) const { rsvg()->objectUnref(ob
 
 bool looksLikeSvg(std::span<const std::uint8_t> file)
 {
-    if (file.size() >= 2 && file[0] == 0x1F && file[1] == 0x8B)
-        return looksLikeSvgText(inflatedStart(file));
-    const std::size_t sniffed = std::min(file.size(), SniffedBytes);
-    return looksLikeSvgText(std::string_view(reinterpret_cast<const char*>(file.data()), sniffed));
+    bool complete = false;
+    const std::vector<std::uint8_t> start = isGzip(file) ? inflated(file, SniffedBytes, complete) : std::vector<std::uint8_t>{};
+    const std::span<const std::uint8_t> text = isGzip(file) ? std::span<const std::uint8_t>(start) : file.first(std::min(file.size(), SniffedBytes));
+    return looksLikeSvgText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
 }
 
 SvgLoad loadSvg(std::span<const std::uint8_t> file, const std::filesystem::path& svgFile)
 {
-    if (file.size() > MaximumSvgBytes)
+    // A compressed file is inflated here, so that neither its size nor its
+    // elements escape the limits.
+    bool complete = true;
+    const std::vector<std::uint8_t> plain = isGzip(file) ? inflated(file, MaximumSvgBytes + 1, complete) : std::vector<std::uint8_t>{};
+    const std::span<const std::uint8_t> text = isGzip(file) ? std::span<const std::uint8_t>(plain) : file;
+    if (text.size() > MaximumSvgBytes || elementCount(text) > MaximumSvgElements)
         return failedLoad(SvgStatus::tooLarge);
+    if (!complete)
+        return failedLoad(SvgStatus::damaged);
     const Rsvg* api = rsvg();
     if (api == nullptr)
         return failedLoad(SvgStatus::libraryMissing);
@@ -261,7 +287,7 @@ SvgLoad loadSvg(std::span<const std::uint8_t> file, const std::filesystem::path&
         api->setBaseGfile(handle.get(), base.get());
     }
     {
-        const GObjectPointer stream(api->memoryInputStream(file.data(), static_cast<std::ptrdiff_t>(file.size()), nullptr));
+        const GObjectPointer stream(api->memoryInputStream(text.data(), static_cast<std::ptrdiff_t>(text.size()), nullptr));
         ErrorSlot error;
         if (api->readStreamSync(handle.get(), stream.get(), nullptr, &error) == 0)
             return failedLoad(SvgStatus::damaged);

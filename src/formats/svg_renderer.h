@@ -13,16 +13,18 @@
 // linking it (and GLib, cairo, Pango, … with it) would slow every start of
 // the programs, whatever picture they read.
 
-// Larger SVG files are refused before librsvg sees them: an icon's artwork
-// is far smaller, and the time to draw a file grows with its size.
+// Larger SVG files (once inflated, for .svgz) and files of more elements are
+// refused before librsvg sees them: an icon's artwork is far smaller, and
+// librsvg holds about 2 KB for each element.
 constexpr std::size_t MaximumSvgBytes = std::size_t{4} << 20;
+constexpr std::size_t MaximumSvgElements = 20000;
 // Larger renders are refused: far beyond any icon image.
 constexpr std::int32_t MaximumSvgEdge = 4096;
 
 enum class SvgStatus {
     ok,
     libraryMissing, // librsvg cannot be loaded
-    tooLarge,       // the file or the asked edge is beyond the limits above
+    tooLarge,       // the file, its elements or the asked edge beyond the limits above
     damaged,        // librsvg cannot parse or draw it
     noSize,         // neither a viewBox nor an absolute width and height
     outOfMemory,

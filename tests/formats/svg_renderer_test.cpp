@@ -94,6 +94,21 @@ int edgeContrast(const Rgba& rgba)
     return largest;
 }
 
+std::vector<std::uint8_t> gzipped(const std::string& text)
+{
+    std::vector<std::uint8_t> out(compressBound(text.size()) + 32);
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 class SvgRenderer : public testing::Test {
 protected:
     void SetUp() override
@@ -272,7 +287,7 @@ TEST_F(SvgRenderer, RefusesWhatCannotBeDrawn)
 {
     struct Case {
         const char* name;
-        std::string svg;
+        std::vector<std::uint8_t> file;
         std::int32_t edge;
         SvgStatus expected;
     };
@@ -287,35 +302,29 @@ TEST_F(SvgRenderer, RefusesWhatCannotBeDrawn)
             }() + "\">";
     billionLaughs += R"(]><svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><text>&a10;</text></svg>)";
     const std::string tiny = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)";
+    std::string manyElements = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)";
+    for (std::size_t i = 0; i <= MaximumSvgElements; ++i)
+        manyElements += "<g/>";
+    manyElements += "</svg>";
+    std::vector<std::uint8_t> cutGzip = gzipped(tiny);
+    cutGzip.resize(cutGzip.size() / 2);
     const std::vector<Case> cases = {
-        {"not XML", "just words", 16, SvgStatus::damaged},
-        {"unclosed element", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect)", 16, SvgStatus::damaged},
-        {"billion laughs", billionLaughs, 16, SvgStatus::damaged},
-        {"no size at all", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100%"/>)", 16, SvgStatus::noSize},
-        {"larger than the file limit", tiny + std::string(MaximumSvgBytes, ' '), 16, SvgStatus::tooLarge},
-        {"edge zero", tiny, 0, SvgStatus::tooLarge},
-        {"edge beyond the limit", tiny, MaximumSvgEdge + 1, SvgStatus::tooLarge},
+        {"not XML", bytesOf("just words"), 16, SvgStatus::damaged},
+        {"unclosed element", bytesOf(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect)"), 16, SvgStatus::damaged},
+        {"billion laughs", bytesOf(billionLaughs), 16, SvgStatus::damaged},
+        {"no size at all", bytesOf(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100%"/>)"), 16, SvgStatus::noSize},
+        {"larger than the file limit", bytesOf(tiny + std::string(MaximumSvgBytes, ' ')), 16, SvgStatus::tooLarge},
+        {"inflating beyond the file limit", gzipped(tiny + std::string(MaximumSvgBytes, ' ')), 16, SvgStatus::tooLarge},
+        {"more elements than the limit", bytesOf(manyElements), 16, SvgStatus::tooLarge},
+        {"gzip cut short", cutGzip, 16, SvgStatus::damaged},
+        {"edge zero", bytesOf(tiny), 0, SvgStatus::tooLarge},
+        {"edge beyond the limit", bytesOf(tiny), MaximumSvgEdge + 1, SvgStatus::tooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const SvgLoad load = loadSvg(bytesOf(c.svg), {});
+        const SvgLoad load = loadSvg(c.file, {});
         EXPECT_EQ(load.status == SvgStatus::ok ? renderSvg(load.document, c.edge, FitRule::pad).status : load.status, c.expected);
     }
-}
-
-std::vector<std::uint8_t> gzipped(const std::string& text)
-{
-    std::vector<std::uint8_t> out(compressBound(text.size()) + 32);
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 TEST(SvgRecognition, TellsSvgDocumentsByTheirContent)

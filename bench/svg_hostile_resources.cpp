@@ -1,0 +1,111 @@
+// CPU time and peak memory of drawing each hostile SVG, in a fresh process
+// for each file and size so that one drawing's peak does not hide another's.
+// The goal: each refused, or drawn within 1 s of CPU and 64 MiB beyond the
+// cost of drawing a trivial SVG at the same size (which includes loading
+// librsvg itself). Exits 1 when a file misses it.
+#include "svg_pictures.h"
+#include "formats/svg_renderer.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double GoalSeconds = 1.0;
+constexpr double GoalMiB = 64;
+
+int drawOne(const char* path, std::int32_t edge)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const SvgLoad load = loadSvg(file, path);
+    if (load.status != SvgStatus::ok)
+        return static_cast<int>(load.status);
+    return static_cast<int>(renderSvg(load.document, edge, FitRule::pad).status);
+}
+
+struct Cost {
+    int status = -1;
+    double cpuSeconds = 0;
+    double peakMiB = 0;
+};
+
+double seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; }
+
+Cost measure(const std::string& self, const std::string& path, std::int32_t edge)
+{
+    const std::string edgeText = std::to_string(edge);
+    const pid_t child = fork();
+    if (child == 0) {
+        execl(self.c_str(), self.c_str(), "--draw", path.c_str(), edgeText.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    Cost cost;
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        return cost;
+    cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    cost.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    cost.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return cost;
+}
+
+const char* statusName(int status)
+{
+    return status >= 0 && status <= static_cast<int>(SvgStatus::outOfMemory) ? svgStatusMessage(static_cast<SvgStatus>(status))
+                                                                              : "crashed";
+}
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc == 4 && std::strcmp(argv[1], "--draw") == 0)
+        return drawOne(argv[2], std::atoi(argv[3]));
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pixmint-hostile-svg-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+
+    // Written to disk and let go before any child starts, which would
+    // otherwise begin with them in its memory.
+    std::vector<std::string> names;
+    {
+        const std::vector<BenchSvg> files = hostileSvgs();
+        for (const BenchSvg& file : files) {
+            names.push_back(file.name);
+            writeText((folder / (std::to_string(names.size()) + ".svg")).string(), file.text);
+        }
+    }
+    const std::string trivial = (folder / "trivial.svg").string();
+    writeText(trivial, R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="4" height="4"/></svg>)");
+
+    bool allWithinGoal = true;
+    std::printf("%-32s %5s %-58s %8s %14s\n", "file", "edge", "result", "CPU s", "MiB over base");
+    for (const std::int32_t edge : {16, 256}) {
+        const Cost baseline = measure(self, trivial, edge);
+        std::printf("%-32s %5d %-58s %8.3f %14.1f (absolute)\n", "trivial (baseline)", edge, statusName(baseline.status),
+                    baseline.cpuSeconds, baseline.peakMiB);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const Cost cost = measure(self, (folder / (std::to_string(i + 1) + ".svg")).string(), edge);
+            const double extra = cost.peakMiB - baseline.peakMiB;
+            std::printf("%-32s %5d %-58s %8.3f %14.1f\n", names[i].c_str(), edge, statusName(cost.status), cost.cpuSeconds, extra);
+            allWithinGoal &= cost.status >= 0 && cost.cpuSeconds < GoalSeconds && extra < GoalMiB;
+        }
+    }
+    std::filesystem::remove_all(folder);
+    std::printf(allWithinGoal ? "every file within its goal\n" : "SOME FILE MISSED THE GOAL\n");
+    return allWithinGoal ? 0 : 1;
+}
