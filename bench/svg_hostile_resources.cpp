@@ -1,15 +1,17 @@
-// CPU time and peak memory of drawing each hostile SVG, in a fresh process
-// for each file and size so that one drawing's peak does not hide another's.
+// CPU time and peak memory of drawing each hostile SVG as the programs do
+// (in a child process under limits), in a fresh process for each file and
+// size so that one drawing's peak does not hide another's.
 // The goal: each refused, or drawn within 1 s of CPU and 64 MiB beyond the
 // cost of drawing a trivial SVG at the same size (which includes loading
 // librsvg itself). Exits 1 when a file misses it.
 #include "svg_pictures.h"
-#include "formats/svg_renderer.h"
+#include "formats/svg_sizes.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,10 +30,8 @@ int drawOne(const char* path, std::int32_t edge)
 {
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const SvgLoad load = loadSvg(file, path);
-    if (load.status != SvgStatus::ok)
-        return static_cast<int>(load.status);
-    return static_cast<int>(renderSvg(load.document, edge, FitRule::pad).status);
+    const std::array<std::int32_t, 1> edges{edge};
+    return static_cast<int>(renderSvgSizes(file, path, edges, FitRule::pad).status);
 }
 
 struct Cost {
@@ -63,7 +63,7 @@ Cost measure(const std::string& self, const std::string& path, std::int32_t edge
 
 const char* statusName(int status)
 {
-    return status >= 0 && status <= static_cast<int>(SvgStatus::outOfMemory) ? svgStatusMessage(static_cast<SvgStatus>(status))
+    return status >= 0 && status <= static_cast<int>(SvgStatus::tooComplex) ? svgStatusMessage(static_cast<SvgStatus>(status))
                                                                               : "crashed";
 }
 

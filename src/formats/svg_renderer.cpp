@@ -256,6 +256,8 @@ SvgDocument::SvgDocument(void* handle, double width, double height) : handle_(ha
 
 void SvgDocument::Unref::operator()(void* object) const { rsvg()->objectUnref(object); }
 
+bool svgLibraryAvailable() { return rsvg() != nullptr; }
+
 bool looksLikeSvg(std::span<const std::uint8_t> file)
 {
     bool complete = false;
@@ -344,6 +346,8 @@ const char* svgStatusMessage(SvgStatus status)
         return "the SVG file has neither a viewBox nor a width and height";
     case SvgStatus::outOfMemory:
         return "not enough memory to draw the SVG";
+    case SvgStatus::tooComplex:
+        return "the SVG takes more time or memory to draw than an icon may";
     }
     return "";
 }

@@ -28,7 +28,11 @@ enum class SvgStatus {
     damaged,        // librsvg cannot parse or draw it
     noSize,         // neither a viewBox nor an absolute width and height
     outOfMemory,
+    tooComplex,     // drawing it took more time or memory than an icon may
 };
+
+// Whether librsvg can be loaded; loads it on the first call.
+bool svgLibraryAvailable();
 
 struct SvgRender;
 
