@@ -109,8 +109,13 @@ std::vector<BenchSvg> hostileSvgs()
     for (int i = 0; i < 20000; ++i)
         longPath += " L" + std::to_string(i * 7 % 64) + " " + std::to_string(i * 13 % 64);
     longPath += R"("/></svg>)";
+    std::string filterResults = std::string(Header) + R"(width="64" height="64"><filter id="f" x="0" y="0" width="1" height="1">)";
+    for (int i = 0; i < 1000; ++i)
+        filterResults += "<feFlood flood-color=\"#" + std::to_string(100000 + i) + "\" result=\"r" + std::to_string(i) + "\"/>";
+    filterResults += R"svg(</filter><rect width="64" height="64" filter="url(#f)"/></svg>)svg";
     return {
         {"billion laughs", billionLaughs()},
+        {"1,000 filter results kept", filterResults},
         {"100,000 elements", elements},
         {"path of 20,000 crossing segments", longPath},
         {"huge blur", std::string(Header) + R"svg(width="64" height="64"><filter id="f" x="-1000" y="-1000" width="2000" height="2000">

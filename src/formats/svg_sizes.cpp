@@ -4,10 +4,12 @@
 
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <numeric>
@@ -68,12 +70,18 @@ private:
 [[noreturn]] void drawInChild(std::span<const std::uint8_t> file, const std::filesystem::path& svgFile,
                               std::span<const std::int32_t> edges, FitRule fit, rlim_t dataLimit, SharedResults& results)
 {
-    const rlim_t seconds = static_cast<rlim_t>(SvgSecondsPerSize) * edges.size();
-    const rlimit cpu{seconds, seconds + 1};
+    // The profiling timer counts the processor time of every thread and ends
+    // the process on expiry; the processor limit, in whole seconds, stays as
+    // a backstop.
+    const std::int64_t milliseconds = SvgMillisecondsPerSize * static_cast<std::int64_t>(edges.size());
+    const itimerval timer{{0, 0}, {milliseconds / 1000, (milliseconds % 1000) * 1000}};
+    const rlim_t seconds = static_cast<rlim_t>(milliseconds / 1000 + 2);
+    const rlimit cpu{seconds, seconds};
     const rlimit data{dataLimit, dataLimit};
     // A child stopped by a limit leaves no core file behind.
     const rlimit noCore{0, 0};
-    if (setrlimit(RLIMIT_CPU, &cpu) != 0 || (dataLimit != 0 && setrlimit(RLIMIT_DATA, &data) != 0) || setrlimit(RLIMIT_CORE, &noCore) != 0)
+    if (setrlimit(RLIMIT_CPU, &cpu) != 0 || (dataLimit != 0 && setrlimit(RLIMIT_DATA, &data) != 0) ||
+        setrlimit(RLIMIT_CORE, &noCore) != 0 || signal(SIGPROF, SIG_DFL) == SIG_ERR || setitimer(ITIMER_PROF, &timer, nullptr) != 0)
         _exit(1);
     const SvgLoad load = loadSvg(file, svgFile);
     for (std::size_t i = 0; i < edges.size(); ++i) {
@@ -120,8 +128,8 @@ SvgSizes renderSvgSizes(std::span<const std::uint8_t> file, const std::filesyste
     while (waitpid(child, &waitStatus, 0) < 0)
         if (errno != EINTR)
             return failed(SvgStatus::tooComplex);
-    // Stopped by a limit: the processor time's signal, or an allocation
-    // refused where librsvg cannot report it and aborts.
+    // Stopped by a limit: the timer's or the processor limit's signal, or
+    // an allocation refused where librsvg cannot report it and aborts.
     if (!WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0)
         return failed(SvgStatus::tooComplex);
 

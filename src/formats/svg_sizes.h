@@ -10,10 +10,11 @@
 // Drawing an SVG cannot be interrupted, and a small file can keep librsvg
 // busy for minutes (a path crossing itself thousands of times, shapes used
 // by shapes used by shapes). The sizes are therefore drawn in a child
-// process limited to this much processor time per size and this much memory
+// process limited to this much processor time per size (within a second
+// with the process's own start) and this much memory
 // beyond what the caller already holds; a child that exceeds either is
 // stopped and the SVG refused as too complex.
-constexpr int SvgSecondsPerSize = 1;
+constexpr std::int64_t SvgMillisecondsPerSize = 900;
 constexpr std::size_t SvgMemoryPerSize = std::size_t{64} << 20;
 
 struct SvgSizes {

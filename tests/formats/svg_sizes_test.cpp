@@ -52,4 +52,16 @@ TEST(SvgSizes, DrawingBeyondTheProcessorLimitIsStopped)
     EXPECT_EQ(renderSvgSizes(bytesOf(svg), {}, edges, FitRule::pad).status, SvgStatus::tooComplex);
 }
 
+TEST(SvgSizes, DrawingBeyondTheMemoryLimitIsRefused)
+{
+    // A thousand filter results, each a 256 x 256 surface kept until the
+    // filter ends: about 280 MB drawn without the limit.
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><filter id="f" x="0" y="0" width="1" height="1">)";
+    for (int i = 0; i < 1000; ++i)
+        svg += "<feFlood flood-color=\"#" + std::to_string(100000 + i) + "\" result=\"r" + std::to_string(i) + "\"/>";
+    svg += R"svg(</filter><rect width="64" height="64" filter="url(#f)"/></svg>)svg";
+    const std::array<std::int32_t, 1> edges{256};
+    EXPECT_NE(renderSvgSizes(bytesOf(svg), {}, edges, FitRule::pad).status, SvgStatus::ok);
+}
+
 } // namespace
