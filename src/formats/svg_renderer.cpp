@@ -319,8 +319,10 @@ SvgRender renderSvg(const SvgDocument& document, std::int32_t edge, FitRule fit)
     const RsvgRectangle viewport{0, 0, document.width_, document.height_};
     {
         ErrorSlot error;
+        // librsvg fails a parsed document only on its limits of nesting
+        // and instancing, or when memory runs out.
         if (api->renderDocument(document.handle_.get(), cairo.get(), &viewport, &error) == 0)
-            return failedRender(SvgStatus::damaged);
+            return failedRender(SvgStatus::tooComplex);
     }
     api->surfaceFlush(surface.get());
 

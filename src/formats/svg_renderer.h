@@ -25,7 +25,7 @@ enum class SvgStatus {
     ok,
     libraryMissing, // librsvg cannot be loaded
     tooLarge,       // the file, its elements or the asked edge beyond the limits above
-    damaged,        // librsvg cannot parse or draw it
+    damaged,        // librsvg cannot parse it
     noSize,         // neither a viewBox nor an absolute width and height
     outOfMemory,
     tooComplex,     // drawing it took more time or memory than an icon may

@@ -61,7 +61,7 @@ TEST(SvgSizes, DrawingBeyondTheMemoryLimitIsRefused)
         svg += "<feFlood flood-color=\"#" + std::to_string(100000 + i) + "\" result=\"r" + std::to_string(i) + "\"/>";
     svg += R"svg(</filter><rect width="64" height="64" filter="url(#f)"/></svg>)svg";
     const std::array<std::int32_t, 1> edges{256};
-    EXPECT_NE(renderSvgSizes(bytesOf(svg), {}, edges, FitRule::pad).status, SvgStatus::ok);
+    EXPECT_EQ(renderSvgSizes(bytesOf(svg), {}, edges, FitRule::pad).status, SvgStatus::tooComplex);
 }
 
 } // namespace
