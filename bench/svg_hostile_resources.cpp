@@ -4,11 +4,10 @@
 // The goal: each refused, or drawn within 1 s of CPU and 64 MiB beyond the
 // cost of drawing a trivial SVG at the same size (which includes loading
 // librsvg itself). Exits 1 when a file misses it.
+#include "child_cost.h"
 #include "svg_pictures.h"
 #include "formats/svg_sizes.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -34,32 +33,7 @@ int drawOne(const char* path, std::int32_t edge)
     return static_cast<int>(renderSvgSizes(file, path, edges, FitRule::pad).status);
 }
 
-struct Cost {
-    int status = -1;
-    double cpuSeconds = 0;
-    double peakMiB = 0;
-};
-
-double seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; }
-
-Cost measure(const std::string& self, const std::string& path, std::int32_t edge)
-{
-    const std::string edgeText = std::to_string(edge);
-    const pid_t child = fork();
-    if (child == 0) {
-        execl(self.c_str(), self.c_str(), "--draw", path.c_str(), edgeText.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    Cost cost;
-    if (child < 0 || wait4(child, &status, 0, &usage) != child)
-        return cost;
-    cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    cost.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    cost.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    return cost;
-}
+ChildCost measure(const std::string& path, std::int32_t edge) { return measureSelf({"--draw", path, std::to_string(edge)}); }
 
 const char* statusName(int status)
 {
@@ -75,7 +49,6 @@ int main(int argc, char* argv[])
 {
     if (argc == 4 && std::strcmp(argv[1], "--draw") == 0)
         return drawOne(argv[2], std::atoi(argv[3]));
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pixmint-hostile-svg-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
 
@@ -95,11 +68,11 @@ int main(int argc, char* argv[])
     bool allWithinGoal = true;
     std::printf("%-32s %5s %-58s %8s %14s\n", "file", "edge", "result", "CPU s", "MiB over base");
     for (const std::int32_t edge : {16, 256}) {
-        const Cost baseline = measure(self, trivial, edge);
+        const ChildCost baseline = measure(trivial, edge);
         std::printf("%-32s %5d %-58s %8.3f %14.1f (absolute)\n", "trivial (baseline)", edge, statusName(baseline.status),
                     baseline.cpuSeconds, baseline.peakMiB);
         for (std::size_t i = 0; i < names.size(); ++i) {
-            const Cost cost = measure(self, (folder / (std::to_string(i + 1) + ".svg")).string(), edge);
+            const ChildCost cost = measure((folder / (std::to_string(i + 1) + ".svg")).string(), edge);
             const double extra = cost.peakMiB - baseline.peakMiB;
             std::printf("%-32s %5d %-58s %8.3f %14.1f\n", names[i].c_str(), edge, statusName(cost.status), cost.cpuSeconds, extra);
             allWithinGoal &= cost.status >= 0 && cost.cpuSeconds < GoalSeconds && extra < GoalMiB;
