@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+// libxml2 (2.9.14) keeps an entity's value when it refuses the billion
+// laughs; that leak is the library's, not ours.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:xmlParseEntityValue\n"; }
+
 namespace {
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
