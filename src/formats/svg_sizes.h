@@ -23,6 +23,7 @@ struct SvgSizes {
 };
 
 // Parses the SVG once and draws it at each edge, as loadSvg and renderSvg
-// do, within the limits above.
+// do, within the limits above. The child is forked from the calling thread:
+// only that thread runs in it, so no other thread may be inside librsvg.
 SvgSizes renderSvgSizes(std::span<const std::uint8_t> file, const std::filesystem::path& svgFile,
                         std::span<const std::int32_t> edges, FitRule fit);
