@@ -239,7 +239,8 @@ TEST_F(SvgRenderer, ReferencesReachOnlyTheSvgsOwnFolderAndBelow)
 {
     // A PNG beside the SVG is drawn; the same PNG one folder up, reached by
     // a relative or an absolute reference, or a system file, is not.
-    const std::filesystem::path art = folder_.path() / "art";
+    // A folder name that a URL would have to escape.
+    const std::filesystem::path art = folder_.path() / "art work #1";
     std::filesystem::create_directories(art / "parts");
     const std::vector<std::uint8_t> png = writePng(8, 8, photoLike);
     writeFileBytes((art / "parts" / "inside.png").string(), png);
