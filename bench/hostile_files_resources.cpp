@@ -4,6 +4,7 @@
 // under 64 MiB beyond the raster a loaded picture legitimately needs, and
 // under 16 MiB for a file refused as over budget, as its header decides.
 // Last, valid large pictures, whose goal is the memory alone.
+#include "child_cost.h"
 #include "hostile_files.h"
 #include "picture_writers.h"
 #include "imaging/picture_store.h"
@@ -11,8 +12,6 @@
 
 #include <malloc.h>
 #include <png.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,32 +85,11 @@ void writeInterlacedPng(const std::string& path, std::uint32_t width, std::uint3
     std::fclose(out);
 }
 
-struct Cost {
-    int status = -1;
-    double cpuSeconds = 0;
-    double peakMiB = 0;
-};
-
-double seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; }
-
 const char* threadName(ReducerThread thread) { return thread == ReducerThread::helper ? "helper" : "caller"; }
 
-Cost measure(const std::string& self, const std::string& path, ReducerThread thread = ReducerThread::caller)
+ChildCost measure(const std::string& path, ReducerThread thread = ReducerThread::caller)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        execl(self.c_str(), self.c_str(), "--load", path.c_str(), threadName(thread), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    Cost cost;
-    if (child < 0 || wait4(child, &status, 0, &usage) != child)
-        return cost;
-    cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    cost.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    cost.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    return cost;
+    return measureSelf({"--load", path, threadName(thread)});
 }
 
 const char* statusName(int status)
@@ -124,12 +102,12 @@ const char* statusName(int status)
 // window) and on a helper (pixmint-cli), and prints a line for each; whether
 // both ended as `expected` within `goalSeconds` and `goalMiB` beyond the
 // process's own cost.
-bool withinGoal(const std::string& self, const std::string& name, const std::string& path, const Cost& baseline,
+bool withinGoal(const std::string& name, const std::string& path, const ChildCost& baseline,
                 PictureStatus expected, double goalSeconds, double goalMiB)
 {
     bool within = true;
     for (const ReducerThread thread : {ReducerThread::caller, ReducerThread::helper}) {
-        const Cost cost = measure(self, path, thread);
+        const ChildCost cost = measure(path, thread);
         const double extra = cost.peakMiB - baseline.peakMiB;
         std::printf("%-48s %-6s %-14s %8.3f %14.1f\n", name.c_str(), threadName(thread), statusName(cost.status),
                     cost.cpuSeconds, extra);
@@ -144,7 +122,6 @@ int main(int argc, char* argv[])
 {
     if (argc == 4 && std::strcmp(argv[1], "--load") == 0)
         return loadOne(argv[2], std::strcmp(argv[3], "helper") == 0 ? ReducerThread::helper : ReducerThread::caller);
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pixmint-hostile-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
 
@@ -184,16 +161,16 @@ int main(int argc, char* argv[])
     // An empty file gives the cost of the process itself.
     const std::string empty = (folder / "empty").string();
     writeHostileFile({"baseline", {}, 0}, empty);
-    const Cost baseline = measure(self, empty);
+    const ChildCost baseline = measure(empty);
     std::printf("process baseline: %.3f s CPU, %.1f MiB peak\n", baseline.cpuSeconds, baseline.peakMiB);
     std::printf("%-48s %-6s %-14s %8s %14s\n", "file", "thread", "result", "CPU s", "MiB over base");
     bool allWithinGoal = true;
     for (const WrittenFile& file : written) {
         const double goalMiB = file.expected == PictureStatus::overBudget ? 16 : 64;
-        allWithinGoal &= withinGoal(self, file.name, file.path, baseline, file.expected, 0.5, goalMiB);
+        allWithinGoal &= withinGoal(file.name, file.path, baseline, file.expected, 0.5, goalMiB);
     }
     for (const LargeFile& file : large)
-        allWithinGoal &= withinGoal(self, file.name, file.path, baseline, PictureStatus::loaded, 1e9, file.goalMiB);
+        allWithinGoal &= withinGoal(file.name, file.path, baseline, PictureStatus::loaded, 1e9, file.goalMiB);
     std::filesystem::remove_all(folder);
     std::printf(allWithinGoal ? "every file within its goal\n" : "SOME FILE MISSED ITS RESULT OR THE GOAL\n");
     return allWithinGoal ? 0 : 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build folder (default: build): the benchmark
-# programs, the resource check of hostile files, the start-up comparison and
-# colour reduction against ImageMagick's.
+# programs, the resource checks of hostile files and SVGs, SVG drawing against
+# librsvg alone, the start-up comparison and colour reduction against
+# ImageMagick's.
 set -euo pipefail
 build=${1:-build}
 status=0
@@ -12,6 +13,10 @@ for program in "$build"/bin/*_bench; do
 done
 echo "== hostile_files_resources"
 "$build"/bin/hostile_files_resources || status=1
+echo "== svg_hostile_resources"
+"$build"/bin/svg_hostile_resources || status=1
+echo "== svg-render-vs-floor"
+"$(dirname "$0")"/svg-render-vs-floor.sh "$build" || status=1
 echo "== startup-vs-bare-qt"
 "$(dirname "$0")"/startup-vs-bare-qt.sh "$build" || status=1
 echo "== window_load_memory"

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl-dev qt6-translations-l10n
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libtiff-dev libimagequant-dev libwebp-dev liblcms2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  librsvg2-2 librsvg2-bin librsvg2-dev
   fonts-dejavu-core
   xvfb xauth xdotool
   libx11-dev

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# What an icon from an SVG costs today, on the bench's three SVGs (a flat
+# logo, a shaded icon, a detailed icon with gradients, a mask and blurs):
+# - ImageMagick alone: `convert -background none logo.svg -define
+#   icon:auto-resize=256,128,64,48,32,24,16 app.ico`;
+# - the usual two-step pipeline: rsvg-convert once per size, then
+#   ImageMagick combining the seven PNG files into one icon;
+# - the floor: librsvg alone parsing the file once and drawing the seven
+#   sizes (svg_render_floor).
+# NOTE: pixmint-cli does not read SVG files yet; once it does, its
+# `create app.ico logo.svg` joins these rows, with the goals of at most
+# 0.5 x the pipeline's time and 1.2 x the floor's.
+# Usage: bench/svg-vs-pipeline.sh [build folder] [runs]
+set -euo pipefail
+build=$(realpath "${1:-build}")
+runs=${2:-10}
+floor="$build/bin/svg_render_floor"
+pictures="$build/bin/svg_render_timing"
+for program in "$floor" "$pictures"; do
+  [ -x "$program" ] || { echo "No $(basename "$program") in $build/bin; build it first." >&2; exit 2; }
+done
+# Only this comparison needs the tools, so they are installed here.
+"$(dirname "$0")"/install-tools.sh imagemagick librsvg2-bin hyperfine jq
+magick=$(command -v convert-im6.q16 || command -v convert)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$pictures" --write .
+cat > pipeline.sh <<'PIPELINE'
+#!/usr/bin/env bash
+# rsvg-convert once per size, then the PNG files combined into one icon.
+set -euo pipefail
+for size in 256 128 64 48 32 24 16; do
+  rsvg-convert -w "$size" -h "$size" "$1" -o "icon-$size.png"
+done
+"$2" icon-256.png icon-128.png icon-64.png icon-48.png icon-32.png icon-24.png icon-16.png pipeline.ico
+PIPELINE
+chmod +x pipeline.sh
+echo "Tools: $("$magick" -version | head -1); $(rsvg-convert --version); $(hyperfine --version)"
+
+printf '%-8s %18s %18s %18s\n' picture "ImageMagick ms" "pipeline ms" "floor ms"
+for picture in simple medium complex; do
+  hyperfine --style none --warmup 1 --runs "$runs" --export-json times.json \
+    "$(printf '%q ' "$magick" -background none "$picture.svg" -define icon:auto-resize=256,128,64,48,32,24,16 magick.ico)" \
+    "$(printf '%q ' ./pipeline.sh "$picture.svg" "$magick")" \
+    "$(printf '%q ' "$floor" "$picture.svg")" >/dev/null 2>&1
+  read -r magick_ms pipeline_ms floor_ms < <(jq -r '[.results[] | .median * 1000] | @tsv' times.json)
+  printf '%-8s %18.1f %18.1f %18.1f\n' "$picture" "$magick_ms" "$pipeline_ms" "$floor_ms"
+done
+echo "Medians of $runs runs each."

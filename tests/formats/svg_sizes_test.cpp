@@ -1,0 +1,67 @@
+// The sizes of an SVG drawn in a child process under limits: the same pixels
+// as drawn here, and hostile drawings stopped.
+#include "formats/svg_sizes.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+TEST(SvgSizes, EachSizeHasThePixelsDrawnInThisProcess)
+{
+    const std::vector<std::uint8_t> file = bytesOf(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 20">
+      <circle cx="15" cy="10" r="9" fill="#36c" fill-opacity="0.6" stroke="#931" stroke-width="1.5"/></svg>)");
+    const std::array<std::int32_t, 3> edges{16, 48, 256};
+    const SvgSizes sizes = renderSvgSizes(file, {}, edges, FitRule::crop);
+    ASSERT_EQ(sizes.status, SvgStatus::ok);
+    ASSERT_EQ(sizes.rasters.size(), edges.size());
+    const SvgLoad load = loadSvg(file, {});
+    ASSERT_EQ(load.status, SvgStatus::ok);
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        SCOPED_TRACE(edges[i]);
+        const SvgRender here = renderSvg(load.document, edges[i], FitRule::crop);
+        ASSERT_EQ(sizes.rasters[i].width, edges[i]);
+        EXPECT_TRUE(sizes.rasters[i].rgb == here.raster.rgb);
+        EXPECT_TRUE(sizes.rasters[i].alpha == here.raster.alpha);
+    }
+}
+
+TEST(SvgSizes, RefusalsOfTheDrawingComeBack)
+{
+    const std::array<std::int32_t, 2> edges{16, 32};
+    EXPECT_EQ(renderSvgSizes(bytesOf("not an svg"), {}, edges, FitRule::pad).status, SvgStatus::damaged);
+    const std::array<std::int32_t, 2> tooLarge{16, MaximumSvgEdge + 1};
+    EXPECT_EQ(renderSvgSizes(bytesOf(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)"), {}, tooLarge, FitRule::pad).status,
+              SvgStatus::tooLarge);
+}
+
+TEST(SvgSizes, DrawingBeyondTheProcessorLimitIsStopped)
+{
+    // 20,000 segments crossing each other: several seconds for cairo's
+    // stroker, from a 140 KB file.
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><path stroke="#000" stroke-width="0.3" d="M0 0)";
+    for (int i = 0; i < 20000; ++i)
+        svg += " L" + std::to_string(i * 7 % 64) + " " + std::to_string(i * 13 % 64);
+    svg += R"("/></svg>)";
+    const std::array<std::int32_t, 1> edges{32};
+    EXPECT_EQ(renderSvgSizes(bytesOf(svg), {}, edges, FitRule::pad).status, SvgStatus::tooComplex);
+}
+
+TEST(SvgSizes, DrawingBeyondTheMemoryLimitIsRefused)
+{
+    // A thousand filter results, each a 256 x 256 surface kept until the
+    // filter ends: about 280 MB drawn without the limit.
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><filter id="f" x="0" y="0" width="1" height="1">)";
+    for (int i = 0; i < 1000; ++i)
+        svg += "<feFlood flood-color=\"#" + std::to_string(100000 + i) + "\" result=\"r" + std::to_string(i) + "\"/>";
+    svg += R"svg(</filter><rect width="64" height="64" filter="url(#f)"/></svg>)svg";
+    const std::array<std::int32_t, 1> edges{256};
+    EXPECT_EQ(renderSvgSizes(bytesOf(svg), {}, edges, FitRule::pad).status, SvgStatus::tooComplex);
+}
+
+} // namespace
