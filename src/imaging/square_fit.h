@@ -1,12 +1,8 @@
 #pragma once
 
-#include <cstdint>
+#include "imaging/fit_rule.h"
 
-// How a picture that is not square fills a square icon image: scaled to fit
-// whole and centred with transparent bands around it (pad), squeezed to the
-// square (stretch), or scaled to fill it with the overhang cut off equally on
-// both sides (crop).
-enum class FitRule { pad, stretch, crop };
+#include <cstdint>
 
 struct FitRect {
     std::int32_t x = 0;
