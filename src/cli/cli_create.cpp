@@ -79,7 +79,9 @@ bool appendEntries(PictureSource& source, const PictureRequest& request, std::ve
 {
     std::vector<PictureHandle>& scaledPictures = pixelsKept.scaledPictures;
     const std::vector<std::int32_t> sizes = sizesFor(request, sourceSize(source));
-    const std::vector<PictureHandle> copies = squareImages(source, sizes, fitRuleFor(request));
+    const std::vector<PictureHandle> copies = squareImages(source, sizes, fitRuleFor(request), errors);
+    if (copies.empty())
+        return false; // the reason is told
     scaledPictures.insert(scaledPictures.end(), copies.begin(), copies.end());
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::int32_t size = sizes[i];

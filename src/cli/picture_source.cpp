@@ -2,10 +2,13 @@
 
 #include "cli/icon_file_bytes.h"
 #include "formats/picture_files.h"
+#include "formats/svg_sizes.h"
+#include "icofile/ico_layout.h"
 #include "model/picture_scaling.h"
 #include "formats/pixel_budget.h"
 
 #include <algorithm>
+#include <limits>
 #include <ostream>
 
 namespace {
@@ -14,7 +17,7 @@ std::string describeFailure(PictureStatus status)
 {
     switch (status) {
     case PictureStatus::unknownFormat:
-        return "unknown format (not a Windows bitmap, JPEG, PNG, TGA, TIFF, icon or cursor file)";
+        return "unknown format (not a Windows bitmap, JPEG, PNG, TGA, TIFF, WebP, SVG, icon or cursor file)";
     case PictureStatus::damaged:
         return "damaged";
     case PictureStatus::overBudget:
@@ -113,6 +116,43 @@ std::vector<PictureHandle> iconSquares(const PictureSource& source, std::span<co
     return squares;
 }
 
+// Whether the file's start is an SVG document's. Only pictures that no
+// raster reader knows are asked, so rasters never pay for it.
+bool startsLikeSvg(const std::string& path)
+{
+    FileStream file = openRegularFile(path, std::numeric_limits<std::uint64_t>::max());
+    std::vector<std::uint8_t> start(SvgSniffedBytes);
+    start.resize(file.readAt(0, start));
+    return looksLikeSvg(start);
+}
+
+bool loadSvgFile(const PictureRequest& request, PictureSource& source, std::ostream& errors)
+{
+    source.svg = readRegularFile(request.path, MaximumSvgBytes);
+    source.svgPath = request.path;
+    if (source.svg.failure == ReadFailure::none)
+        return true;
+    const std::string reason = source.svg.failure == ReadFailure::tooLarge ? svgStatusMessage(SvgStatus::tooLarge)
+                                                                          : describeFailure(PictureStatus::unreadable);
+    errors << "Image could not be loaded: " << request.path << ": " << reason << '\n';
+    return false;
+}
+
+// Each size drawn from the vector, never resampled from another.
+std::vector<PictureHandle> svgSquares(const PictureSource& source, std::span<const std::int32_t> edges, FitRule rule,
+                                      std::ostream& errors)
+{
+    SvgSizes drawn = renderSvgSizes(source.svg.bytes, source.svgPath, edges, rule);
+    if (drawn.status != SvgStatus::ok) {
+        errors << "Image could not be loaded: " << source.svgPath << ": " << svgStatusMessage(drawn.status) << '\n';
+        return {};
+    }
+    std::vector<PictureHandle> squares;
+    for (PictureRaster& raster : drawn.rasters)
+        squares.push_back(adoptPicture(std::move(raster)));
+    return squares;
+}
+
 } // namespace
 
 bool loadPictureSource(const PictureRequest& request, PictureSource& source, std::ostream& errors)
@@ -126,6 +166,8 @@ bool loadPictureSource(const PictureRequest& request, PictureSource& source, std
     if (startsLikeIconFile(request.path))
         return loadIcon(request, source, errors);
     const PictureLoad load = loadPictureFileWithStatus(request.path, alpha, ReducerThread::helper);
+    if (load.status == PictureStatus::unknownFormat && startsLikeSvg(request.path))
+        return loadSvgFile(request, source, errors);
     source.raster = load.picture;
     source.shape = load.shape;
     if (isValidPicture(source.raster) && (!source.tellDroppedAlpha || dropAlpha(request, source)))
@@ -136,17 +178,23 @@ bool loadPictureSource(const PictureRequest& request, PictureSource& source, std
 
 PictureSize sourceSize(const PictureSource& source)
 {
+    if (!source.svgPath.empty())
+        return {StandardIconSizes.back(), StandardIconSizes.back()};
     if (source.iconImages.empty())
         return source.shape;
     const IcoImageFacts& largest = largestImage(source);
     return {largest.imageWidth, largest.imageHeight};
 }
 
-std::vector<PictureHandle> squareImages(PictureSource& source, std::span<const std::int32_t> edges, FitRule rule)
+std::vector<PictureHandle> squareImages(PictureSource& source, std::span<const std::int32_t> edges, FitRule rule,
+                                        std::ostream& errors)
 {
-    if (source.iconImages.empty())
+    if (isValidPicture(source.raster))
         return makeScaledCopies(source.raster, edges, rule, source.shape);
-    std::vector<PictureHandle> squares = iconSquares(source, edges, rule);
+    std::vector<PictureHandle> squares =
+        source.svgPath.empty() ? iconSquares(source, edges, rule) : svgSquares(source, edges, rule, errors);
+    // Icon images and drawings come with their alpha, which a classic image
+    // drops here as a raster picture's is dropped when it is read.
     if (!source.alphaUsed) {
         for (const PictureHandle square : squares) {
             source.translucentDropped = source.translucentDropped || (source.tellDroppedAlpha && hasTranslucentPixel(square));

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <iosfwd>
 #include <span>
+#include <string>
 #include <vector>
 
 // A picture given to create, whatever it is: a raster picture, kept as its
-// working original and resampled to each size, or an icon file, whose image
-// of a size is taken as it is and whose largest image gives the others.
+// working original and resampled to each size; an icon file, whose image
+// of a size is taken as it is and whose largest image gives the others; or
+// an SVG, drawn afresh at each size.
 // Whatever makes an icon image asks for squares of the sizes it needs and
 // never learns which kind it had.
 struct PictureSource {
@@ -20,6 +22,8 @@ struct PictureSource {
     PictureSize shape;  // the raster's proportions as its file has them
     FileContents icon;  // the icon file's bytes, empty for a raster
     std::vector<IcoImageFacts> iconImages;
+    FileContents svg;     // the SVG file's bytes, empty for the others
+    std::string svgPath;  // where they came from, for the images it refers to
     bool alphaUsed = true;            // the squares keep alpha; without it they are opaque
     bool tellDroppedAlpha = false;    // the user chose no transparency for opaque squares
     bool translucentDropped = false;  // ... and the picture had alpha that they do not keep
@@ -29,11 +33,14 @@ struct PictureSource {
 // False, with the reason on `errors`, when it cannot be read.
 bool loadPictureSource(const PictureRequest& request, PictureSource& source, std::ostream& errors);
 
-// The picture's size (an icon: its largest image's).
+// The picture's size (an icon: its largest image's; an SVG, drawn at any
+// size: the largest standard size).
 PictureSize sourceSize(const PictureSource& source);
 
 // Squares of the given edges, in that order, fitted by `rule`; NoPicture for
-// each that could not be made. The caller frees them.
-std::vector<PictureHandle> squareImages(PictureSource& source, std::span<const std::int32_t> edges, FitRule rule);
+// each that could not be made. An SVG that cannot be drawn gives none: the
+// reason goes to `errors`. The caller frees them.
+std::vector<PictureHandle> squareImages(PictureSource& source, std::span<const std::int32_t> edges, FitRule rule,
+                                        std::ostream& errors);
 
 void freePictureSource(PictureSource& source);

@@ -127,8 +127,6 @@ private:
     GError* error_ = nullptr;
 };
 
-constexpr std::size_t SniffedBytes = 4096;
-
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // The text after the first `end` in `text`; empty when there is none.
@@ -261,8 +259,8 @@ bool svgLibraryAvailable() { return rsvg() != nullptr; }
 bool looksLikeSvg(std::span<const std::uint8_t> file)
 {
     bool complete = false;
-    const std::vector<std::uint8_t> start = isGzip(file) ? inflated(file, SniffedBytes, complete) : std::vector<std::uint8_t>{};
-    const std::span<const std::uint8_t> text = isGzip(file) ? std::span<const std::uint8_t>(start) : file.first(std::min(file.size(), SniffedBytes));
+    const std::vector<std::uint8_t> start = isGzip(file) ? inflated(file, SvgSniffedBytes, complete) : std::vector<std::uint8_t>{};
+    const std::span<const std::uint8_t> text = isGzip(file) ? std::span<const std::uint8_t>(start) : file.first(std::min(file.size(), SvgSniffedBytes));
     return looksLikeSvgText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
 }
 

@@ -64,7 +64,9 @@ struct SvgRender {
 };
 
 // Whether the bytes are an SVG document: XML text whose root element is
-// <svg>, possibly gzip-compressed (.svgz).
+// <svg>, possibly gzip-compressed (.svgz). Only the first SvgSniffedBytes
+// (once inflated) are looked at, so a file's start is enough.
+constexpr std::size_t SvgSniffedBytes = 4096;
 bool looksLikeSvg(std::span<const std::uint8_t> file);
 
 // Parses an SVG file's bytes. `svgFile` is where they came from: the SVG

@@ -1,0 +1,204 @@
+#include "cli_test_support.h"
+#include "formats/svg_renderer.h"
+#include "support/temp_folder.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// SVG pictures given to create: each icon image drawn from the vector at its
+// own size, read back by Qt's icon reader, which we did not write.
+
+namespace {
+
+std::vector<QImage> qtImagesOf(const std::vector<std::uint8_t>& icon)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(icon.data()), static_cast<qsizetype>(icon.size()));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "ico");
+    std::vector<QImage> images;
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        EXPECT_TRUE(reader.jumpToImage(i));
+        images.push_back(reader.read().convertToFormat(QImage::Format_ARGB32));
+    }
+    return images;
+}
+
+std::vector<int> edgesOf(const std::vector<QImage>& images)
+{
+    std::vector<int> edges;
+    for (const QImage& image : images)
+        edges.push_back(image.width() == image.height() ? image.width() : -1);
+    return edges;
+}
+
+std::uint8_t alphaAt(const PictureRaster& raster, std::int32_t x, std::int32_t y)
+{
+    return raster.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) + static_cast<std::size_t>(x)];
+}
+
+// The largest difference of any channel between Qt's image and a drawing;
+// the colour of a fully transparent pixel does not count.
+int largestDifference(const QImage& image, const PictureRaster& drawn)
+{
+    EXPECT_EQ(image.width(), drawn.width);
+    EXPECT_EQ(image.height(), drawn.height);
+    int largest = 0;
+    for (std::int32_t y = 0; y < std::min(image.height(), drawn.height); ++y) {
+        for (std::int32_t x = 0; x < std::min(image.width(), drawn.width); ++x) {
+            const QRgb read = image.pixel(x, y);
+            const std::uint8_t* rgb = drawn.pixel(x, y);
+            const int alpha = alphaAt(drawn, x, y);
+            largest = std::max(largest, std::abs(qAlpha(read) - alpha));
+            if (alpha == 0)
+                continue;
+            largest = std::max({largest, std::abs(qRed(read) - rgb[0]), std::abs(qGreen(read) - rgb[1]),
+                                std::abs(qBlue(read) - rgb[2])});
+        }
+    }
+    return largest;
+}
+
+// A logo with every kind of pixel: a gradient fading out, a stroke, a
+// half-transparent shape on a clear background.
+const char* const SquareLogo = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">
+  <defs>
+    <linearGradient id="sky" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#1e90ff"/><stop offset="1" stop-color="#ff6347" stop-opacity="0.4"/></linearGradient>
+  </defs>
+  <circle cx="24" cy="24" r="20" fill="url(#sky)" stroke="#203040" stroke-width="2"/>
+  <path d="M10 30 L24 8 L38 30 Z" fill="#f5deb3" fill-opacity="0.6"/>
+</svg>)svg";
+
+// 100 x 60, filled wholly with one colour.
+std::string wideSvg(const char* color)
+{
+    return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 60"><rect width="100" height="60" fill=")") +
+           color + R"("/></svg>)";
+}
+
+class CliSvgTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!svgLibraryAvailable())
+            GTEST_SKIP() << "librsvg is missing: run scripts/install-deps.sh";
+    }
+
+    void write(const std::string& name, const std::string& svg) { writeFileBytes(folder.file(name), {svg.begin(), svg.end()}); }
+    std::vector<QImage> iconRead(const std::string& name) const { return qtImagesOf(readFileBytes(folder.file(name))); }
+    PictureRaster drawn(const std::string& name, std::int32_t edge, FitRule fit = FitRule::pad) const
+    {
+        const SvgLoad load = loadSvg(readFileBytes(folder.file(name)), folder.file(name));
+        EXPECT_EQ(load.status, SvgStatus::ok);
+        SvgRender render = renderSvg(load.document, edge, fit);
+        EXPECT_EQ(render.status, SvgStatus::ok);
+        return std::move(render.raster);
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(CliSvgTest, ASvgLogoGivesEveryStandardSizeEachDrawnAtItsSize)
+{
+    write("logo.svg", SquareLogo);
+    const CliRun run = runCli(folder.path(), {"create", "app.ico", "logo.svg"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    const std::vector<QImage> images = iconRead("app.ico");
+    ASSERT_EQ(edgesOf(images), (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
+    for (const QImage& image : images) {
+        SCOPED_TRACE(image.width());
+        EXPECT_LE(largestDifference(image, drawn("logo.svg", image.width())), 1);
+    }
+}
+
+TEST_F(CliSvgTest, AWideSvgIsPaddedWithTransparentBands)
+{
+    write("wide.svg", wideSvg("#1428dc"));
+    const CliRun run = runCli(folder.path(), {"create", "app.ico", "--size", "32,256", "wide.svg"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<QImage> images = iconRead("app.ico");
+    ASSERT_EQ(edgesOf(images), (std::vector<int>{32, 256}));
+    // At 256 the drawing is 256 x 154, centred: 51 clear rows above and below.
+    const QImage& large = images.back();
+    for (const int x : {0, 128, 255}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(qAlpha(large.pixel(x, 50)), 0) << "the band above";
+        EXPECT_EQ(large.pixel(x, 51), QColor(0x14, 0x28, 0xdc).rgba()) << "the drawing's top row";
+        EXPECT_EQ(large.pixel(x, 204), QColor(0x14, 0x28, 0xdc).rgba()) << "the drawing's bottom row";
+        EXPECT_EQ(qAlpha(large.pixel(x, 205)), 0) << "the band below";
+    }
+    EXPECT_LE(largestDifference(images.front(), drawn("wide.svg", 32)), 1);
+}
+
+TEST_F(CliSvgTest, EachSvgGivesItsOwnSizes)
+{
+    write("small.svg", wideSvg("#ff0000"));
+    write("logo.svg", SquareLogo);
+    const CliRun run = runCli(folder.path(), {"create", "app.ico", "--fit", "stretch", "--size", "16,24", "small.svg",
+                                              "--fit", "pad", "--size", "32,48,256", "logo.svg"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<QImage> images = iconRead("app.ico");
+    ASSERT_EQ(edgesOf(images), (std::vector<int>{16, 24, 32, 48, 256}));
+    for (const QImage& image : {images[0], images[1]})
+        for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1)})
+            EXPECT_EQ(image.pixel(corner), QColor(255, 0, 0).rgba()) << image.width();
+    for (std::size_t i = 2; i < images.size(); ++i)
+        EXPECT_LE(largestDifference(images[i], drawn("logo.svg", images[i].width())), 1) << images[i].width();
+}
+
+// At 1-24 bits a drawing is treated exactly as a raster picture of its size:
+// the same icon as from a PNG of the same drawing, the same notice.
+TEST_F(CliSvgTest, AClassicDepthGivesWhatTheSameDrawingAsAPictureGives)
+{
+    write("logo.svg", SquareLogo);
+    const PictureRaster drawing = drawn("logo.svg", 48);
+    writeRgbaPngFile(
+        folder.file("logo.png"), 48, 48,
+        [&](std::int32_t x, std::int32_t y) {
+            const std::uint8_t* rgb = drawing.pixel(x, y);
+            return makeColorRef(rgb[0], rgb[1], rgb[2]);
+        },
+        [&](std::int32_t x, std::int32_t y) { return alphaAt(drawing, x, y); });
+    const std::vector<std::vector<std::string>> optionSets = {
+        {"--depth", "8"}, {"--depth", "4"}, {"--depth", "24", "--transparent", "alpha"}, {"--depth", "8", "--no-reduce"}};
+    for (const std::vector<std::string>& options : optionSets) {
+        SCOPED_TRACE(options[1] + (options.size() > 2 ? " " + options[2] : ""));
+        const auto create = [&](const std::string& icon, const std::string& picture) {
+            std::vector<std::string> arguments = {"create", icon, "--size", "48"};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            arguments.push_back(picture);
+            CliRun run = runCli(folder.path(), arguments);
+            EXPECT_EQ(run.status, 0) << run.errors;
+            return run;
+        };
+        const CliRun fromSvg = create("svg.ico", "logo.svg");
+        const CliRun fromPng = create("png.ico", "logo.png");
+        EXPECT_EQ(readFileBytes(folder.file("svg.ico")), readFileBytes(folder.file("png.ico")));
+        std::string pngNotices = fromPng.errors;
+        for (std::size_t at; (at = pngNotices.find("logo.png")) != std::string::npos;)
+            pngNotices.replace(at, 8, "logo.svg");
+        EXPECT_EQ(fromSvg.errors, pngNotices);
+    }
+    const std::vector<QImage> images = iconRead("svg.ico");
+    ASSERT_EQ(edgesOf(images), std::vector<int>{48});
+}
+
+TEST_F(CliSvgTest, AnSvgThatCannotBeDrawnIsAClearFailure)
+{
+    write("nosize.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="4" height="4"/></svg>)");
+    const CliRun run = runCli(folder.path(), {"create", "app.ico", "nosize.svg"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "Image could not be loaded: nosize.svg: the SVG file has neither a viewBox nor a width and height\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("app.ico")));
+}
+
+} // namespace
