@@ -18,15 +18,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Opened at run time only when an SVG is given, so not found by shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS librsvg2-2)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "turn pictures into Windows icon files
 Pixmint composes a Windows icon file (.ico) out of up to 255 images, each
-with its own picture (Windows bitmap, JPEG, PNG, TGA or TIFF), edge length,
+with its own picture (Windows bitmap, JPEG, PNG, TGA, TIFF or WebP), edge length,
 colour depth and transparent colour, and shows each image in a zoomed
 preview exactly as the icon will hold it. The window speaks English and
 German.
 .
 The package also holds pixmint-cli, which makes the same icons from the
-command line for build scripts.")
+command line for build scripts, and also from SVG files, drawn at each size.")
 
 include(CPack)

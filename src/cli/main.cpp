@@ -63,14 +63,19 @@ in force for the pictures after it until changed:
                       transparent one and still count as it (default 0)
   --                  ends the options: what follows are file names, even
                       those starting with '-'
-Pictures may be Windows bitmap, JPEG, PNG, TGA or TIFF files, or icon and
-cursor files: each size takes the icon's own image of that size (the deepest
+Pictures may be Windows bitmap, JPEG, PNG, TGA, TIFF, WebP or SVG files, or
+icon and cursor files. An SVG is drawn afresh at each size (all seven
+standard sizes unless told otherwise), never resampled; it needs librsvg.
+Of an icon, each size takes the icon's own image of that size (the deepest
 one), the others are resampled from its largest image. The output is
 replaced only once the whole icon has been written.
 
 Examples:
+  pixmint-cli create app.ico logo.svg
+                      an icon from a logo: 16 to 256 pixels at 32 bits, each
+                      size drawn from the vector
   pixmint-cli create app.ico logo.png
-                      an icon from a logo: 16 to 256 pixels at 32 bits
+                      the same from a picture: the sizes up to its own
   pixmint-cli create app.ico --preset windows logo.png
                       sizes 16 to 64 and 256, whatever the logo's size
   pixmint-cli create new.ico --preset windows old.ico

@@ -24,6 +24,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libpng16-16 libjpeg62-turbo libtiff6 libc6; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
+# librsvg is opened only when an SVG is drawn, so it is recommended instead.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ $recommends == *librsvg2-2* ]] || fail "Recommends lacks librsvg2-2: $recommends"
 
 step "unpacking it into a fresh root"
 root=$work/root
