@@ -3,6 +3,8 @@
 // define them, so that building needs neither librsvg's nor cairo's headers.
 #include "formats/svg_renderer.h"
 
+#include "imaging/square_fit.h"
+
 #include <dlfcn.h>
 #include <zlib.h>
 
@@ -193,20 +195,26 @@ std::size_t elementCount(std::span<const std::uint8_t> text)
     return count;
 }
 
-// Where the drawing's box lands in the square, in whole pixels so that the
-// edges of a padded drawing stay crisp.
+// Where the drawing's whole box lands in the square, in pixels: placed by
+// the same rule as raster pictures, so a padded drawing's band starts and
+// ends on whole pixels and stays crisp.
 struct Placement {
     double x, y, width, height;
 };
 
 Placement place(double width, double height, std::int32_t edge, FitRule fit)
 {
-    if (fit == FitRule::stretch)
-        return {0, 0, static_cast<double>(edge), static_cast<double>(edge)};
-    const double scale = fit == FitRule::pad ? std::min(edge / width, edge / height) : std::max(edge / width, edge / height);
-    const double placedWidth = std::max(1.0, std::round(width * scale));
-    const double placedHeight = std::max(1.0, std::round(height * scale));
-    return {std::trunc((edge - placedWidth) / 2), std::trunc((edge - placedHeight) / 2), placedWidth, placedHeight};
+    // The box in units of 2^-20 of its longer side: fine enough that the
+    // rounding of its proportions never shows, coarse enough for the rule's
+    // whole-number arithmetic.
+    const double longer = std::max(width, height);
+    const auto inUnits = [&](double length) { return length / longer * (1 << 20); };
+    const auto whole = [](double units) { return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(units))); };
+    const SquareFit placed = fitIntoSquare(whole(inUnits(width)), whole(inUnits(height)), edge, fit);
+    const double scaleX = static_cast<double>(placed.destination.width) / placed.source.width;
+    const double scaleY = static_cast<double>(placed.destination.height) / placed.source.height;
+    return {placed.destination.x - placed.source.x * scaleX, placed.destination.y - placed.source.y * scaleY,
+            inUnits(width) * scaleX, inUnits(height) * scaleY};
 }
 
 // The size of the box the document is drawn into: its viewBox, else its
