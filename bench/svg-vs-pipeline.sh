@@ -6,17 +6,17 @@
 # - the usual two-step pipeline: rsvg-convert once per size, then
 #   ImageMagick combining the seven PNG files into one icon;
 # - the floor: librsvg alone parsing the file once and drawing the seven
-#   sizes (svg_render_floor).
-# NOTE: pixmint-cli does not read SVG files yet; once it does, its
-# `create app.ico logo.svg` joins these rows, with the goals of at most
-# 0.5 x the pipeline's time and 1.2 x the floor's.
+#   sizes (svg_render_floor);
+# beside them pixmint-cli's `create app.ico logo.svg`, with the goals of at
+# most 0.5 x the pipeline's time and 1.2 x the floor's.
 # Usage: bench/svg-vs-pipeline.sh [build folder] [runs]
 set -euo pipefail
 build=$(realpath "${1:-build}")
 runs=${2:-10}
 floor="$build/bin/svg_render_floor"
 pictures="$build/bin/svg_render_timing"
-for program in "$floor" "$pictures"; do
+cli="$build/bin/pixmint-cli"
+for program in "$floor" "$pictures" "$cli"; do
   [ -x "$program" ] || { echo "No $(basename "$program") in $build/bin; build it first." >&2; exit 2; }
 done
 # Only this comparison needs the tools, so they are installed here.
@@ -39,13 +39,16 @@ PIPELINE
 chmod +x pipeline.sh
 echo "Tools: $("$magick" -version | head -1); $(rsvg-convert --version); $(hyperfine --version)"
 
-printf '%-8s %18s %18s %18s\n' picture "ImageMagick ms" "pipeline ms" "floor ms"
+printf '%-8s %16s %14s %10s %16s %14s %14s %14s\n' picture "ImageMagick ms" "pipeline ms" "floor ms" "pixmint-cli ms" \
+  "x ImageMagick" "x pipeline" "x floor"
 for picture in simple medium complex; do
   hyperfine --style none --warmup 1 --runs "$runs" --export-json times.json \
     "$(printf '%q ' "$magick" -background none "$picture.svg" -define icon:auto-resize=256,128,64,48,32,24,16 magick.ico)" \
     "$(printf '%q ' ./pipeline.sh "$picture.svg" "$magick")" \
-    "$(printf '%q ' "$floor" "$picture.svg")" >/dev/null 2>&1
-  read -r magick_ms pipeline_ms floor_ms < <(jq -r '[.results[] | .median * 1000] | @tsv' times.json)
-  printf '%-8s %18.1f %18.1f %18.1f\n' "$picture" "$magick_ms" "$pipeline_ms" "$floor_ms"
+    "$(printf '%q ' "$floor" "$picture.svg")" \
+    "$(printf '%q ' "$cli" create pixmint.ico "$picture.svg")" >/dev/null 2>&1
+  read -r magick_ms pipeline_ms floor_ms cli_ms < <(jq -r '[.results[] | .median * 1000] | @tsv' times.json)
+  printf '%-8s %16.1f %14.1f %10.1f %16.1f %14.2f %14.2f %14.2f\n' "$picture" "$magick_ms" "$pipeline_ms" "$floor_ms" \
+    "$cli_ms" "$(echo "$cli_ms / $magick_ms" | bc -l)" "$(echo "$cli_ms / $pipeline_ms" | bc -l)" "$(echo "$cli_ms / $floor_ms" | bc -l)"
 done
 echo "Medians of $runs runs each."

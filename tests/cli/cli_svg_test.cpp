@@ -1,11 +1,9 @@
 #include "cli_test_support.h"
+#include "qt_icon_images.h"
 #include "formats/svg_renderer.h"
 #include "support/temp_folder.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QImage>
-#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -18,19 +16,6 @@
 // own size, read back by Qt's icon reader, which we did not write.
 
 namespace {
-
-std::vector<QImage> qtImagesOf(const std::vector<std::uint8_t>& icon)
-{
-    QByteArray bytes(reinterpret_cast<const char*>(icon.data()), static_cast<qsizetype>(icon.size()));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "ico");
-    std::vector<QImage> images;
-    for (int i = 0; i < reader.imageCount(); ++i) {
-        EXPECT_TRUE(reader.jumpToImage(i));
-        images.push_back(reader.read().convertToFormat(QImage::Format_ARGB32));
-    }
-    return images;
-}
 
 std::vector<int> edgesOf(const std::vector<QImage>& images)
 {
