@@ -126,15 +126,28 @@ bool startsLikeSvg(const std::string& path)
     return looksLikeSvg(start);
 }
 
+// Why an SVG file could not be read, in the words used for other pictures.
+std::string describeSvgReadFailure(ReadFailure failure)
+{
+    switch (failure) {
+    case ReadFailure::tooLarge:
+        return svgStatusMessage(SvgStatus::tooLarge);
+    case ReadFailure::notRegularFile:
+        return describeFailure(PictureStatus::notRegularFile);
+    case ReadFailure::unreadable:
+    case ReadFailure::none:
+        break;
+    }
+    return describeFailure(PictureStatus::unreadable);
+}
+
 bool loadSvgFile(const PictureRequest& request, PictureSource& source, std::ostream& errors)
 {
     source.svg = readRegularFile(request.path, MaximumSvgBytes);
     source.svgPath = request.path;
     if (source.svg.failure == ReadFailure::none)
         return true;
-    const std::string reason = source.svg.failure == ReadFailure::tooLarge ? svgStatusMessage(SvgStatus::tooLarge)
-                                                                          : describeFailure(PictureStatus::unreadable);
-    errors << "Image could not be loaded: " << request.path << ": " << reason << '\n';
+    errors << "Image could not be loaded: " << request.path << ": " << describeSvgReadFailure(source.svg.failure) << '\n';
     return false;
 }
 

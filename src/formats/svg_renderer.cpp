@@ -246,7 +246,7 @@ void unpremultiply(const unsigned char* data, int stride, PictureRaster& raster)
             const std::uint32_t alpha = word >> 24;
             for (std::size_t channel = 0; channel < 3; ++channel) {
                 const std::uint32_t premultiplied = (word >> (16 - 8 * channel)) & 0xFF;
-                raster.rgb[at * 3 + channel] = alpha == 0 ? 0 : static_cast<std::uint8_t>((premultiplied * 255 + alpha / 2) / alpha);
+                raster.rgb[at * 3 + channel] = static_cast<std::uint8_t>(alpha == 0 ? 0 : (premultiplied * 255 + alpha / 2) / alpha);
             }
             raster.alpha[at] = static_cast<std::uint8_t>(alpha);
         }
