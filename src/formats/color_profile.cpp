@@ -5,20 +5,14 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
-struct ProfileHandle {
-    cmsHPROFILE profile;
-    explicit ProfileHandle(cmsHPROFILE opened) : profile(opened) {}
-    ProfileHandle(const ProfileHandle&) = delete;
-    ProfileHandle& operator=(const ProfileHandle&) = delete;
-    ~ProfileHandle()
-    {
-        if (profile != nullptr)
-            cmsCloseProfile(profile);
-    }
+struct CloseProfile {
+    void operator()(void* profile) const { cmsCloseProfile(profile); }
 };
+using ProfileHandle = std::unique_ptr<void, CloseProfile>;
 
 // Profiles written by different tools for sRGB differ in the last digits
 // of their colorants and in how their curves are tabulated; within these
@@ -50,18 +44,15 @@ bool sameCurve(cmsHPROFILE a, cmsHPROFILE b, cmsTagSignature tag)
 }
 
 // A matrix-and-curves RGB profile whose colorants and curves are sRGB's.
-bool describesSrgb(cmsHPROFILE profile)
+bool describesSrgb(cmsHPROFILE profile, cmsHPROFILE srgb)
 {
     if (cmsGetColorSpace(profile) != cmsSigRgbData || !cmsIsMatrixShaper(profile))
         return false;
-    const ProfileHandle srgb(cmsCreate_sRGBProfile());
-    if (srgb.profile == nullptr)
-        return false;
     for (const cmsTagSignature tag : {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag})
-        if (!sameColorant(profile, srgb.profile, tag))
+        if (!sameColorant(profile, srgb, tag))
             return false;
     for (const cmsTagSignature tag : {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag})
-        if (!sameCurve(profile, srgb.profile, tag))
+        if (!sameCurve(profile, srgb, tag))
             return false;
     return true;
 }
@@ -103,14 +94,13 @@ ColorProfile::ColorProfile(std::span<const std::uint8_t> icc, ProfiledPixels pix
     if (icc.empty() || icc.size() > MaximumProfileBytes)
         return;
     const ProfileHandle source(cmsOpenProfileFromMem(icc.data(), static_cast<cmsUInt32Number>(icc.size())));
-    if (source.profile == nullptr || cmsGetColorSpace(source.profile) != colorSpaceOf(pixels) || describesSrgb(source.profile))
-        return;
     const ProfileHandle srgb(cmsCreate_sRGBProfile());
-    if (srgb.profile == nullptr)
+    if (source == nullptr || srgb == nullptr || cmsGetColorSpace(source.get()) != colorSpaceOf(pixels) ||
+        describesSrgb(source.get(), srgb.get()))
         return;
     const cmsUInt32Number intent =
-        cmsIsIntentSupported(source.profile, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT) ? INTENT_PERCEPTUAL : INTENT_RELATIVE_COLORIMETRIC;
-    transform_.reset(cmsCreateTransform(source.profile, inputFormatOf(pixels), srgb.profile, TYPE_RGB_8, intent, 0));
+        cmsIsIntentSupported(source.get(), INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT) ? INTENT_PERCEPTUAL : INTENT_RELATIVE_COLORIMETRIC;
+    transform_.reset(cmsCreateTransform(source.get(), inputFormatOf(pixels), srgb.get(), TYPE_RGB_8, intent, 0));
 }
 
 void ColorProfile::toSrgb(const std::uint8_t* from, std::uint8_t* rgb, std::int32_t width) const

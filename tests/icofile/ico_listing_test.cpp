@@ -293,7 +293,7 @@ namespace {
 // A 2 x 2 bitmap image whose pixels all hold `pixel` (its low bytes first),
 // with a header of `headerSize` bytes; `masks` go where the header says:
 // inside a longer header, or after a 40-byte one with bit fields.
-struct BitmapSpec {
+struct BitmapFields {
     const char* name;
     std::uint32_t headerSize;
     std::uint16_t bitsPerPixel;
@@ -304,31 +304,31 @@ struct BitmapSpec {
     bool readable;
 };
 
-Bytes bitmapFromSpec(const BitmapSpec& spec)
+Bytes bitmapFromFields(const BitmapFields& fields)
 {
-    Bytes image(spec.headerSize, 0);
-    putLong(image, 0, spec.headerSize);
+    Bytes image(fields.headerSize, 0);
+    putLong(image, 0, fields.headerSize);
     putLong(image, 4, 2);
     putLong(image, 8, 4);
     putWord(image, 12, 1);
-    putWord(image, 14, spec.bitsPerPixel);
-    putLong(image, 16, spec.compression);
-    putLong(image, 32, spec.colorsUsed);
-    if (spec.headerSize == 40)
-        image.resize(40 + 4 * spec.masks.size());
-    for (std::size_t i = 0; i < spec.masks.size() && 40 + 4 * i + 4 <= image.size(); ++i)
-        putLong(image, 40 + 4 * i, spec.masks[i]);
-    if (spec.bitsPerPixel <= 8) {
-        const std::uint32_t entries = spec.colorsUsed != 0 ? spec.colorsUsed : 1u << spec.bitsPerPixel;
+    putWord(image, 14, fields.bitsPerPixel);
+    putLong(image, 16, fields.compression);
+    putLong(image, 32, fields.colorsUsed);
+    if (fields.headerSize == 40)
+        image.resize(40 + 4 * fields.masks.size());
+    for (std::size_t i = 0; i < fields.masks.size() && 40 + 4 * i + 4 <= image.size(); ++i)
+        putLong(image, 40 + 4 * i, fields.masks[i]);
+    if (fields.bitsPerPixel <= 8) {
+        const std::uint32_t entries = fields.colorsUsed != 0 ? fields.colorsUsed : 1u << fields.bitsPerPixel;
         for (std::uint32_t i = 0; i < entries; ++i)
             image.insert(image.end(), {0, 0, 0xFF, 0}); // red, as B, G, R, unused
     }
-    const std::size_t stride = (2 * std::size_t{spec.bitsPerPixel} + 31) / 32 * 4;
+    const std::size_t stride = (2 * std::size_t{fields.bitsPerPixel} + 31) / 32 * 4;
     for (int row = 0; row < 2; ++row) {
         Bytes rowBytes(stride, 0);
-        for (std::size_t x = 0; x < 2 && spec.bitsPerPixel >= 8; ++x)
-            for (std::size_t b = 0; b < spec.bitsPerPixel / 8u; ++b)
-                rowBytes[x * spec.bitsPerPixel / 8 + b] = static_cast<std::uint8_t>(spec.pixel >> (8 * b));
+        for (std::size_t x = 0; x < 2 && fields.bitsPerPixel >= 8; ++x)
+            for (std::size_t b = 0; b < fields.bitsPerPixel / 8u; ++b)
+                rowBytes[x * fields.bitsPerPixel / 8 + b] = static_cast<std::uint8_t>(fields.pixel >> (8 * b));
         image.insert(image.end(), rowBytes.begin(), rowBytes.end());
     }
     image.insert(image.end(), 8, 0); // two AND rows: every pixel opaque
@@ -339,7 +339,7 @@ Bytes bitmapFromSpec(const BitmapSpec& spec)
 // the other way round: both read the bitmap header by the same rules.
 TEST(InspectIcon, AcceptsExactlyTheBitmapsTheDecoderReads)
 {
-    const std::vector<BitmapSpec> specs = {
+    const std::vector<BitmapFields> cases = {
         {"24 bits", 40, 24, 0, 0, {}, 0xFF0000, true},
         {"32 bits, B G R A", 40, 32, 0, 0, {}, 0xFFFF0000, true},
         {"32 bits with bit fields after the header", 40, 32, 3, 0, {0x0000FF00, 0x00FF0000, 0xFF000000}, 0x0000FF00, true},
@@ -358,17 +358,17 @@ TEST(InspectIcon, AcceptsExactlyTheBitmapsTheDecoderReads)
         {"PNG inside", 40, 32, 5, 0, {}, 0, false},
         {"more colours used than 4 bits have", 40, 4, 0, 17, {}, 0, false},
     };
-    for (const BitmapSpec& spec : specs) {
-        SCOPED_TRACE(spec.name);
-        Bytes image = bitmapFromSpec(spec);
-        if (!spec.masks.empty() && spec.masks.size() < 3)
-            image.resize(40 + 4 * spec.masks.size()); // the masks are the last bytes there are
-        const Bytes file = iconFile({{{2, 0, spec.bitsPerPixel}, image}});
+    for (const BitmapFields& fields : cases) {
+        SCOPED_TRACE(fields.name);
+        Bytes image = bitmapFromFields(fields);
+        if (!fields.masks.empty() && fields.masks.size() < 3)
+            image.resize(40 + 4 * fields.masks.size()); // the masks are the last bytes there are
+        const Bytes file = iconFile({{{2, 0, fields.bitsPerPixel}, image}});
         const IcoInspection inspection = inspectIcon(file);
         const PictureHandle decoded = readIconBitmap(image);
-        EXPECT_EQ(inspection.error == IcoInspectError::none, spec.readable) << "listing";
-        EXPECT_EQ(decoded != NoPicture, spec.readable) << "decoder";
-        if (spec.readable && decoded != NoPicture) {
+        EXPECT_EQ(inspection.error == IcoInspectError::none, fields.readable) << "listing";
+        EXPECT_EQ(decoded != NoPicture, fields.readable) << "decoder";
+        if (fields.readable && decoded != NoPicture) {
             EXPECT_EQ(readPixel(decoded, 1, 1), makeColorRef(255, 0, 0));
             EXPECT_EQ(readAlpha(decoded, 1, 1), 255);
             EXPECT_EQ(inspection.images[0].bytesNeeded, image.size());
