@@ -18,6 +18,9 @@ std::string describeFailure(QuantizerStatus status)
 bool fitColors(IconImage& image, const PictureRequest& request, std::vector<ReducedPixels>& reducedPixels,
                std::ostream& errors)
 {
+    // Any colour fits an image of 24 bits or more; counting them would be wasted.
+    if (image.depth >= 24)
+        return true;
     const std::int32_t requiredDepth = requiredDepthOf(image.pixels);
     if (requiredDepth <= image.depth)
         return true;
