@@ -2,6 +2,7 @@
 #include "formats/png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <new>
 
@@ -36,6 +37,11 @@ bool writePngRows(std::vector<std::uint8_t>* out, const std::uint8_t* rgba, std:
     png_set_write_fn(png, out, appendToVector, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Run-length matching only: on filtered rows of icon art and photos it
+    // came within a few percent of zlib's default search in size (between
+    // 6 % smaller and 11 % larger) at a third to a fifth of the time, which
+    // was most of what a 256 x 256 icon image cost to make.
+    png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     for (std::int32_t y = 0; y < height; ++y)
