@@ -8,7 +8,9 @@
 # - the floor: librsvg alone parsing the file once and drawing the seven
 #   sizes (svg_render_floor);
 # beside them pixmint-cli's `create app.ico logo.svg`, with the goals of at
-# most 0.5 x the pipeline's time and 1.2 x the floor's.
+# most 0.5 x the pipeline's time and 1.2 x the floor's. The floor is also
+# compared in processor time (user + system, the drawing child's included),
+# which other work on a shared machine stretches less than the wall time.
 # Usage: bench/svg-vs-pipeline.sh [build folder] [runs]
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -39,16 +41,18 @@ PIPELINE
 chmod +x pipeline.sh
 echo "Tools: $("$magick" -version | head -1); $(rsvg-convert --version); $(hyperfine --version)"
 
-printf '%-8s %16s %14s %10s %16s %14s %14s %14s\n' picture "ImageMagick ms" "pipeline ms" "floor ms" "pixmint-cli ms" \
-  "x ImageMagick" "x pipeline" "x floor"
+printf '%-8s %16s %14s %10s %16s %14s %14s %14s %14s\n' picture "ImageMagick ms" "pipeline ms" "floor ms" "pixmint-cli ms" \
+  "x ImageMagick" "x pipeline" "x floor" "x floor CPU"
 for picture in simple medium complex; do
   hyperfine --style none --warmup 1 --runs "$runs" --export-json times.json \
     "$(printf '%q ' "$magick" -background none "$picture.svg" -define icon:auto-resize=256,128,64,48,32,24,16 magick.ico)" \
     "$(printf '%q ' ./pipeline.sh "$picture.svg" "$magick")" \
     "$(printf '%q ' "$floor" "$picture.svg")" \
     "$(printf '%q ' "$cli" create pixmint.ico "$picture.svg")" >/dev/null 2>&1
-  read -r magick_ms pipeline_ms floor_ms cli_ms < <(jq -r '[.results[] | .median * 1000] | @tsv' times.json)
-  printf '%-8s %16.1f %14.1f %10.1f %16.1f %14.2f %14.2f %14.2f\n' "$picture" "$magick_ms" "$pipeline_ms" "$floor_ms" \
-    "$cli_ms" "$(echo "$cli_ms / $magick_ms" | bc -l)" "$(echo "$cli_ms / $pipeline_ms" | bc -l)" "$(echo "$cli_ms / $floor_ms" | bc -l)"
+  read -r magick_ms pipeline_ms floor_ms cli_ms floor_cpu cli_cpu < <(jq -r \
+    '[.results[] | .median * 1000] + [.results[2:][] | (.user + .system) * 1000] | @tsv' times.json)
+  printf '%-8s %16.1f %14.1f %10.1f %16.1f %14.2f %14.2f %14.2f %14.2f\n' "$picture" "$magick_ms" "$pipeline_ms" "$floor_ms" \
+    "$cli_ms" "$(echo "$cli_ms / $magick_ms" | bc -l)" "$(echo "$cli_ms / $pipeline_ms" | bc -l)" "$(echo "$cli_ms / $floor_ms" | bc -l)" \
+    "$(echo "$cli_cpu / $floor_cpu" | bc -l)"
 done
 echo "Medians of $runs runs each."
