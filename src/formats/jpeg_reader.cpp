@@ -191,30 +191,96 @@ void storeRow(const jpeg_decompress_struct& info, bool cmyk, const JSAMPLE* row,
 
 // An ICC profile is split over APP2 segments of at most 64 KB, each
 // "ICC_PROFILE", a zero, its number (from 1) and the count of segments.
-constexpr std::array<std::uint8_t, 12> IccSegmentTag = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
-constexpr unsigned IccHeaderBytes = IccSegmentTag.size() + 2;
+constexpr std::array<JOCTET, 12> IccSegmentTag = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
+constexpr std::size_t IccHeaderBytes = IccSegmentTag.size() + 2;
+
+// One ICC segment as read, in libjpeg's image pool.
+struct IccSegment {
+    IccSegment* next;
+    unsigned number;
+    unsigned declared;    // the count of segments it says the profile has
+    std::size_t length;   // of the profile's bytes at `data`
+    const JOCTET* data;
+};
+
+// The ICC segments of the APP2 markers read so far. Other APP2 data is
+// skipped, and what is kept of the segments, their records included, never
+// passes the size of the largest profile used: a file of thousands of
+// segments costs no more than one with a profile.
+struct IccSegments {
+    IccSegment* first;
+    std::size_t bytesKept;
+    bool overLimit; // more than a profile may take: no profile is used
+};
+
+// The next `count` bytes of the marker being read, into `to`. Neither
+// source suspends: at the end of the data they end the decoding.
+void readMarkerBytes(j_decompress_ptr info, JOCTET* to, std::size_t count)
+{
+    jpeg_source_mgr& source = *info->src;
+    while (count > 0) {
+        if (source.bytes_in_buffer == 0 && (*source.fill_input_buffer)(info) == FALSE)
+            ERREXIT(info, JERR_CANT_SUSPEND);
+        const std::size_t taken = std::min(count, source.bytes_in_buffer);
+        std::memcpy(to, source.next_input_byte, taken);
+        source.next_input_byte += taken;
+        source.bytes_in_buffer -= taken;
+        to += taken;
+        count -= taken;
+    }
+}
+
+// libjpeg's reader of APP2 markers: keeps the segment when it is part of an
+// ICC profile that still fits, else skips it.
+boolean keepIccSegment(j_decompress_ptr info)
+{
+    auto* segments = static_cast<IccSegments*>(info->client_data);
+    std::array<JOCTET, 2> lengthField{};
+    readMarkerBytes(info, lengthField.data(), lengthField.size());
+    const std::size_t length = (std::size_t{lengthField[0]} << 8) | lengthField[1];
+    std::size_t left = length > lengthField.size() ? length - lengthField.size() : 0;
+    std::array<JOCTET, IccHeaderBytes> header{};
+    const std::size_t headerBytes = std::min(left, header.size());
+    readMarkerBytes(info, header.data(), headerBytes);
+    left -= headerBytes;
+    const bool icc = headerBytes == IccHeaderBytes && std::equal(IccSegmentTag.begin(), IccSegmentTag.end(), header.begin());
+    const std::size_t cost = sizeof(IccSegment) + left;
+    segments->overLimit = segments->overLimit || (icc && segments->bytesKept + cost > MaximumProfileBytes);
+    if (!icc || segments->overLimit) {
+        if (left > 0)
+            (*info->src->skip_input_data)(info, static_cast<long>(left));
+        return TRUE;
+    }
+    auto* segment = static_cast<IccSegment*>((*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, cost));
+    auto* data = reinterpret_cast<JOCTET*>(segment + 1);
+    readMarkerBytes(info, data, left);
+    // Kept in any order: the profile is put together by the numbers.
+    *segment = {segments->first, header[IccSegmentTag.size()], header[IccSegmentTag.size() + 1], left, data};
+    segments->first = segment;
+    segments->bytesKept += cost;
+    return TRUE;
+}
 
 // The segments' data put together in their numbered order; empty when one
-// is missing, repeated or disagrees on the count.
-std::vector<std::uint8_t> embeddedProfile(const jpeg_decompress_struct& info)
+// is missing, repeated or disagrees on the count, or when there were more
+// than a profile may take.
+std::vector<std::uint8_t> embeddedProfile(const IccSegments& segments)
 {
-    std::array<const jpeg_marker_struct*, 256> segments{};
+    if (segments.overLimit)
+        return {};
+    std::array<const IccSegment*, 256> byNumber{};
     unsigned count = 0;
     std::size_t total = 0;
-    for (const jpeg_marker_struct* marker = info.marker_list; marker != nullptr; marker = marker->next) {
-        if (marker->marker != JPEG_APP0 + 2 || marker->data_length < IccHeaderBytes ||
-            std::memcmp(marker->data, IccSegmentTag.data(), IccSegmentTag.size()) != 0)
-            continue;
-        const unsigned number = marker->data[IccSegmentTag.size()];
-        const unsigned declared = marker->data[IccSegmentTag.size() + 1];
-        if (number == 0 || number > declared || (count != 0 && declared != count) || segments[number] != nullptr)
+    for (const IccSegment* segment = segments.first; segment != nullptr; segment = segment->next) {
+        if (segment->number == 0 || segment->number > segment->declared || (count != 0 && segment->declared != count) ||
+            byNumber[segment->number] != nullptr)
             return {};
-        count = declared;
-        segments[number] = marker;
-        total += marker->data_length - IccHeaderBytes;
+        count = segment->declared;
+        byNumber[segment->number] = segment;
+        total += segment->length;
     }
     std::vector<std::uint8_t> profile;
-    if (count == 0 || total > MaximumProfileBytes)
+    if (count == 0)
         return profile;
     try {
         profile.reserve(total);
@@ -222,9 +288,9 @@ std::vector<std::uint8_t> embeddedProfile(const jpeg_decompress_struct& info)
         return {};
     }
     for (unsigned number = 1; number <= count; ++number) {
-        if (segments[number] == nullptr)
+        if (byNumber[number] == nullptr)
             return {};
-        profile.insert(profile.end(), segments[number]->data + IccHeaderBytes, segments[number]->data + segments[number]->data_length);
+        profile.insert(profile.end(), byNumber[number]->data, byNumber[number]->data + byNumber[number]->length);
     }
     return profile;
 }
@@ -270,6 +336,7 @@ PictureStatus decodeJpegRows(JpegInput input, WorkingOriginal* picture)
     jpeg_decompress_struct info{};
     JpegErrors errors{};
     ScanLimit scanLimit{};
+    IccSegments iccSegments{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = failJpeg;
     errors.manager.emit_message = onJpegMessage;
@@ -292,11 +359,12 @@ PictureStatus decodeJpegRows(JpegInput input, WorkingOriginal* picture)
         readFromFile(info, *input.file);
     else
         jpeg_mem_src(&info, input.data, static_cast<unsigned long>(input.size));
-    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
+    info.client_data = &iccSegments;
+    jpeg_set_marker_processor(&info, JPEG_APP0 + 2, keepIccSegment);
     jpeg_read_header(&info, TRUE);
     // Built and handed over in one statement, so nothing of it is alive
     // across a later longjmp.
-    picture->useColorProfile(ColorProfile(embeddedProfile(info), profiledPixelsOf(info)));
+    picture->useColorProfile(ColorProfile(embeddedProfile(iccSegments), profiledPixelsOf(info)));
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     if (!fitsPixelBudget(info.image_width, info.image_height)) {

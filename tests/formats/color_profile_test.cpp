@@ -227,6 +227,41 @@ TEST_F(ColorProfiles, AJpegProfileIsPutTogetherInTheOrderOfItsSegmentNumbers)
     EXPECT_FALSE(samePicture(loaded, plain));
 }
 
+// Thousands of other APP2 segments around a profile's take nothing from it,
+// whether the file is read from disk, across many reads, or from memory.
+// ICC segments beyond the largest profile's size are not kept: the picture
+// loads as without a profile.
+TEST_F(ColorProfiles, AJpegAmongThousandsOfApp2SegmentsKeepsNoMoreThanAProfile)
+{
+    const Bytes8 plainJpeg = jpegOf({}, JpegKind::rgb);
+    const Bytes8 other = jpegApp2Segment(Bytes8(1000, 'x'));
+    const Bytes8 unfinishedTag = jpegApp2Segment(Bytes8{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1});
+    const Bytes8 surrounded = jpegWithSegments(
+        jpegWithProfile(jpegWithSegments(jpegWithSegments(plainJpeg, other, 1500), unfinishedTag), adobeRgb(), 200), other, 1500);
+    const Bytes8 iccSegmentOfZeros = jpegApp2Segment(iccSegmentPayload(1, 3, Bytes8(65519, 0)));
+    const Bytes8 overTheLimit = jpegWithSegments(jpegOf(adobeRgb(), JpegKind::rgb, 200), iccSegmentOfZeros, 260);
+    const PictureHandle profiled = loadPictureFromMemory(jpegOf(adobeRgb(), JpegKind::rgb, 200));
+    const PictureHandle plain = loadPictureFromMemory(plainJpeg);
+    ASSERT_FALSE(samePicture(profiled, plain));
+    const struct {
+        const char* name;
+        const Bytes8& file;
+        PictureHandle expected;
+    } cases[] = {
+        {"a profile in 3 segments among 3001 others", surrounded, profiled},
+        {"a profile followed by 260 ICC segments of 64 KB", overTheLimit, plain},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(folder.file("picture.jpg"), c.file);
+        for (const PictureLoad& load : {loadPictureFileWithStatus(folder.file("picture.jpg")), loadPictureFromMemoryWithStatus(c.file)}) {
+            EXPECT_EQ(load.status, PictureStatus::loaded);
+            EXPECT_TRUE(samePicture(load.picture, c.expected));
+        }
+    }
+}
+
 // The conversion happens before the working original's reduction, on the
 // rows of a picture larger than it.
 TEST_F(ColorProfiles, ALargePictureIsConvertedBeforeItIsReduced)

@@ -285,6 +285,14 @@ std::vector<HostileFile> hostileFiles()
     files.push_back({"jpeg 16384 x 8192 scan bomb", jpegClaiming(repeatScan(progressive, -1, 250), 16384, 8192), 0, damaged});
     files.push_back({"jpeg 16384 x 8192 header without data", jpegClaiming(writeJpeg(16, 16, patternColor), 16384, 8192), 0, damaged});
     files.push_back({"jpeg without scan data", jpegWithoutScanData(writeJpeg(64, 64, patternColor)), 0, damaged});
+    // APP2 segments by the thousand: other data is skipped and ICC segments
+    // are kept only up to a profile's largest size, so the 84 MB of them
+    // cost no more than a profile would.
+    const auto iccSegmentOfZeros = jpegApp2Segment(iccSegmentPayload(1, 1, std::vector<std::uint8_t>(65519, 0)));
+    const auto otherData = jpegApp2Segment(std::vector<std::uint8_t>(32000, 'x'));
+    files.push_back({"jpeg of 2000 APP2 of 32 KB, 300 ICC of 64 KB",
+                     jpegWithSegments(jpegWithSegments(writeJpeg(64, 64, patternColor), iccSegmentOfZeros, 300), otherData, 2000), 0,
+                     loaded, 64, 64});
     const auto scanPerComponent = writeJpegScanPerComponent(256, 256);
     files.push_back({"jpeg of one scan per component", scanPerComponent, 0, loaded, 256, 256});
     files.push_back({"jpeg luma scan repeated 60 times", repeatScan(scanPerComponent, 0, 60), 0, damaged});

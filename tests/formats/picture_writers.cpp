@@ -204,6 +204,31 @@ std::vector<std::uint8_t> pngWithProfile(const std::vector<std::uint8_t>& png, c
     return out;
 }
 
+std::vector<std::uint8_t> jpegApp2Segment(std::span<const std::uint8_t> payload)
+{
+    const std::size_t length = 2 + payload.size();
+    std::vector<std::uint8_t> segment = {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+    segment.insert(segment.end(), payload.begin(), payload.end());
+    return segment;
+}
+
+std::vector<std::uint8_t> iccSegmentPayload(std::uint8_t number, std::uint8_t count, std::span<const std::uint8_t> part)
+{
+    std::vector<std::uint8_t> payload = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, number, count};
+    payload.insert(payload.end(), part.begin(), part.end());
+    return payload;
+}
+
+std::vector<std::uint8_t> jpegWithSegments(std::vector<std::uint8_t> jpeg, const std::vector<std::uint8_t>& segments, std::size_t copies)
+{
+    std::vector<std::uint8_t> inserted;
+    inserted.reserve(segments.size() * copies);
+    for (std::size_t i = 0; i < copies; ++i)
+        inserted.insert(inserted.end(), segments.begin(), segments.end());
+    jpeg.insert(jpeg.begin() + 2, inserted.begin(), inserted.end());
+    return jpeg;
+}
+
 std::vector<std::uint8_t> jpegWithProfile(const std::vector<std::uint8_t>& jpeg, const std::vector<std::uint8_t>& profile,
                                           std::size_t segmentBytes)
 {
@@ -211,18 +236,12 @@ std::vector<std::uint8_t> jpegWithProfile(const std::vector<std::uint8_t>& jpeg,
     const std::size_t count = (profile.size() + segmentBytes - 1) / segmentBytes;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t begin = i * segmentBytes;
-        const std::size_t size = std::min(segmentBytes, profile.size() - begin);
-        const std::size_t length = 2 + 14 + size;
-        const std::uint8_t header[] = {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length),
-                                       'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0,
-                                       static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(count)};
-        segments.insert(segments.end(), std::begin(header), std::end(header));
-        segments.insert(segments.end(), profile.begin() + static_cast<std::ptrdiff_t>(begin),
-                        profile.begin() + static_cast<std::ptrdiff_t>(begin + size));
+        const auto part = std::span(profile).subspan(begin, std::min(segmentBytes, profile.size() - begin));
+        const std::vector<std::uint8_t> segment =
+            jpegApp2Segment(iccSegmentPayload(static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(count), part));
+        segments.insert(segments.end(), segment.begin(), segment.end());
     }
-    std::vector<std::uint8_t> out = jpeg;
-    out.insert(out.begin() + 2, segments.begin(), segments.end());
-    return out;
+    return jpegWithSegments(jpeg, segments);
 }
 
 std::vector<std::uint8_t> writeJpegWithManyScans(std::int32_t width, std::int32_t height)

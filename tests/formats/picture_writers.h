@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,15 @@ std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, con
 
 // The PNG with an iCCP chunk holding `profile` right after its header.
 std::vector<std::uint8_t> pngWithProfile(const std::vector<std::uint8_t>& png, const std::vector<std::uint8_t>& profile);
+// A JPEG APP2 segment as it lies in the file: its marker, its length and
+// `payload`, of at most 65533 bytes.
+std::vector<std::uint8_t> jpegApp2Segment(std::span<const std::uint8_t> payload);
+// What segment `number` of the `count` segments of an ICC profile holds: its
+// tag, its number and count, then `part` of the profile.
+std::vector<std::uint8_t> iccSegmentPayload(std::uint8_t number, std::uint8_t count, std::span<const std::uint8_t> part);
+// The JPEG with `copies` copies of `segments` right after its start marker.
+std::vector<std::uint8_t> jpegWithSegments(std::vector<std::uint8_t> jpeg, const std::vector<std::uint8_t>& segments,
+                                           std::size_t copies = 1);
 // The JPEG with `profile` in APP2 segments of at most `segmentBytes` of it
 // each, right after its start marker.
 std::vector<std::uint8_t> jpegWithProfile(const std::vector<std::uint8_t>& jpeg, const std::vector<std::uint8_t>& profile,
