@@ -9,6 +9,7 @@
 
 #include <jpeglib.h>
 #include <lcms2.h>
+#include <tiffio.h>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,8 @@ std::vector<FormatCase> rgbFormats()
         {"jpeg", [](const Bytes8& p) { return jpegOf(p, JpegKind::rgb); }, TYPE_RGB_8},
         {"jpeg, profile in segments of 200 bytes", [](const Bytes8& p) { return jpegOf(p, JpegKind::rgb, 200); }, TYPE_RGB_8},
         {"tiff with alpha", tiffOf, TYPE_RGB_8},
+        {"tiff in YCbCr, JPEG-compressed", [](const Bytes8& p) { return tiffBytes(Width, Height, photoLike, COMPRESSION_JPEG, false, {}, p); },
+         TYPE_RGB_8},
         {"webp", webpOf, TYPE_RGB_8},
     };
 }

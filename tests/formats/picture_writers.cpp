@@ -279,66 +279,86 @@ std::vector<std::uint8_t> writeJpegScanPerComponent(std::int32_t width, std::int
     return compressJpeg(width, height, 3, JCS_RGB, configure, fillRow);
 }
 
-void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,
-               std::uint16_t compression, bool withAlpha, const TiffLayout& layout, const std::vector<std::uint8_t>& iccProfile)
+namespace {
+
+// What a TIFF holds per pixel: `count` samples of 8 bits, the last of them
+// unassociated alpha when `withAlpha`, all of them given by `at`.
+struct TiffSamples {
+    std::uint16_t photometric;
+    std::uint16_t count;
+    bool withAlpha;
+    std::function<void(std::int32_t x, std::int32_t y, std::uint8_t* out)> at;
+};
+
+void writeTiffSamples(const std::string& path, std::int32_t width, std::int32_t height, const TiffSamples& samples,
+                      std::uint16_t compression, const TiffLayout& layout, const std::vector<std::uint8_t>& iccProfile)
 {
     TIFFSetWarningHandler(nullptr); // libtiff warns about the legacy Deflate code we write on purpose
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     if (tiff == nullptr)
         throw std::runtime_error("cannot write " + path);
-    const std::uint16_t samples = withAlpha ? 4 : 3;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples.count);
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples.photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, layout.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    if (compression == COMPRESSION_JPEG)
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB); // libtiff turns the RGB rows into YCbCr
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, layout.orientation);
     if (!iccProfile.empty())
         TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(iccProfile.size()), iccProfile.data());
-    if (withAlpha) {
+    if (samples.withAlpha) {
         const std::uint16_t unassociated = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &unassociated);
     }
-    const auto storePixel = [&](std::int32_t x, std::int32_t y, std::uint8_t* out) {
-        const ColorRef colour = pixels(x, y);
-        out[0] = redOf(colour);
-        out[1] = greenOf(colour);
-        out[2] = blueOf(colour);
-        if (withAlpha)
-            out[3] = static_cast<std::uint8_t>(x * 16);
+    // Planes apart hold one sample a pixel each, written plane after plane.
+    const std::uint16_t planes = layout.separatePlanes ? samples.count : 1;
+    const std::int32_t cell = layout.separatePlanes ? 1 : samples.count;
+    std::vector<std::uint8_t> pixel(samples.count);
+    const auto store = [&](std::int32_t x, std::int32_t y, std::uint16_t plane, std::uint8_t* out) {
+        samples.at(x, y, pixel.data());
+        if (layout.separatePlanes)
+            *out = pixel[plane];
+        else
+            std::copy(pixel.begin(), pixel.end(), out);
     };
     if (layout.tileEdge > 0) {
-        const auto edge = static_cast<std::int32_t>(layout.tileEdge);
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, layout.tileEdge);
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, layout.tileEdge);
-        std::vector<std::uint8_t> tile(static_cast<std::size_t>(edge * edge * samples));
-        for (std::int32_t top = 0; top < height; top += edge)
-            for (std::int32_t left = 0; left < width; left += edge) {
-                std::fill(tile.begin(), tile.end(), std::uint8_t{0});
-                for (std::int32_t y = top; y < std::min(top + edge, height); ++y)
-                    for (std::int32_t x = left; x < std::min(left + edge, width); ++x)
-                        storePixel(x, y, tile.data() + ((y - top) * edge + (x - left)) * samples);
-                TIFFWriteTile(tiff, tile.data(), static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top), 0, 0);
-            }
     } else {
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4u);
-        std::vector<std::uint8_t> row(static_cast<std::size_t>(width * samples));
-        for (std::int32_t y = 0; y < height; ++y) {
-            for (std::int32_t x = 0; x < width; ++x)
-                storePixel(x, y, row.data() + x * samples);
-            TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, compression == COMPRESSION_JPEG ? 16u : 4u);
+    }
+    for (std::uint16_t plane = 0; plane < planes; ++plane) {
+        if (layout.tileEdge > 0) {
+            const auto edge = static_cast<std::int32_t>(layout.tileEdge);
+            std::vector<std::uint8_t> tile(static_cast<std::size_t>(edge * edge * cell));
+            for (std::int32_t top = 0; top < height; top += edge)
+                for (std::int32_t left = 0; left < width; left += edge) {
+                    std::fill(tile.begin(), tile.end(), std::uint8_t{0});
+                    for (std::int32_t y = top; y < std::min(top + edge, height); ++y)
+                        for (std::int32_t x = left; x < std::min(left + edge, width); ++x)
+                            store(x, y, plane, tile.data() + ((y - top) * edge + (x - left)) * cell);
+                    TIFFWriteTile(tiff, tile.data(), static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top), 0, plane);
+                }
+        } else {
+            std::vector<std::uint8_t> row(static_cast<std::size_t>(width * cell));
+            for (std::int32_t y = 0; y < height; ++y) {
+                for (std::int32_t x = 0; x < width; ++x)
+                    store(x, y, plane, row.data() + x * cell);
+                TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), plane);
+            }
         }
     }
     TIFFClose(tiff);
 }
 
-std::vector<std::uint8_t> tiffBytes(std::int32_t width, std::int32_t height, const PixelPattern& pixels, std::uint16_t compression,
-                                    bool withAlpha, const TiffLayout& layout, const std::vector<std::uint8_t>& iccProfile)
+// The bytes of the TIFF `write` writes to the path it is given.
+std::vector<std::uint8_t> tiffFileBytes(const std::function<void(const std::string& path)>& write)
 {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / ("pixmint-tiff-" + std::to_string(::getpid()) + ".tif");
-    writeTiff(path.string(), width, height, pixels, compression, withAlpha, layout, iccProfile);
+    write(path.string());
     std::vector<std::uint8_t> bytes;
     {
         std::ifstream in(path, std::ios::binary);
@@ -346,6 +366,48 @@ std::vector<std::uint8_t> tiffBytes(std::int32_t width, std::int32_t height, con
     }
     std::filesystem::remove(path);
     return bytes;
+}
+
+std::uint8_t alphaOfColumn(std::int32_t x) { return static_cast<std::uint8_t>(x * 16); }
+
+} // namespace
+
+void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,
+               std::uint16_t compression, bool withAlpha, const TiffLayout& layout, const std::vector<std::uint8_t>& iccProfile)
+{
+    const bool jpeg = compression == COMPRESSION_JPEG;
+    if (jpeg && withAlpha)
+        throw std::invalid_argument("a JPEG TIFF is written without alpha");
+    const auto photometric = static_cast<std::uint16_t>(jpeg ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB);
+    const TiffSamples samples{photometric, static_cast<std::uint16_t>(withAlpha ? 4 : 3), withAlpha,
+                              [&](std::int32_t x, std::int32_t y, std::uint8_t* out) {
+                                  const ColorRef colour = pixels(x, y);
+                                  out[0] = redOf(colour);
+                                  out[1] = greenOf(colour);
+                                  out[2] = blueOf(colour);
+                                  if (withAlpha)
+                                      out[3] = alphaOfColumn(x);
+                              }};
+    writeTiffSamples(path, width, height, samples, compression, layout, iccProfile);
+}
+
+std::vector<std::uint8_t> tiffBytes(std::int32_t width, std::int32_t height, const PixelPattern& pixels, std::uint16_t compression,
+                                    bool withAlpha, const TiffLayout& layout, const std::vector<std::uint8_t>& iccProfile)
+{
+    return tiffFileBytes([&](const std::string& path) { writeTiff(path, width, height, pixels, compression, withAlpha, layout, iccProfile); });
+}
+
+std::vector<std::uint8_t> cmykTiffBytes(std::int32_t width, std::int32_t height, const InkPattern& inksAt, std::uint16_t compression,
+                                        bool withAlpha, const TiffLayout& layout, const std::vector<std::uint8_t>& iccProfile)
+{
+    const TiffSamples samples{PHOTOMETRIC_SEPARATED, static_cast<std::uint16_t>(withAlpha ? 5 : 4), withAlpha,
+                              [&](std::int32_t x, std::int32_t y, std::uint8_t* out) {
+                                  const Inks inks = inksAt(x, y);
+                                  std::copy(inks.begin(), inks.end(), out);
+                                  if (withAlpha)
+                                      out[4] = alphaOfColumn(x);
+                              }};
+    return tiffFileBytes([&](const std::string& path) { writeTiffSamples(path, width, height, samples, compression, layout, iccProfile); });
 }
 
 std::vector<std::uint8_t> writeBmp(std::int32_t width, std::int32_t height, std::int32_t bits, const PixelPattern& pixels, bool topDown)

@@ -2,6 +2,7 @@
 
 #include "imaging/color_ref.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -69,17 +70,20 @@ std::vector<std::uint8_t> writeJpegWithManyScans(std::int32_t width, std::int32_
 // A sequential (not progressive) JPEG with one scan per component, Y, Cb, Cr.
 std::vector<std::uint8_t> writeJpegScanPerComponent(std::int32_t width, std::int32_t height);
 
-// How a TIFF's pixels are stored: strips of 4 rows unless `tileEdge` (a
-// multiple of 16) asks for square tiles; `orientation` is the Orientation
-// tag (1 top-down, 4 bottom-up), the pixels are written in stored order.
+// How a TIFF's pixels are stored: strips of 4 rows (16 for JPEG) unless
+// `tileEdge` (a multiple of 16) asks for square tiles; `orientation` is the
+// Orientation tag (1 top-down, 4 bottom-up), the pixels are written in stored
+// order; each sample in a plane of its own when `separatePlanes`.
 struct TiffLayout {
     std::uint32_t tileEdge = 0;
     std::uint16_t orientation = 1;
+    bool separatePlanes = false;
 };
 
-// TIFF with the given compression code (1 none, 5 LZW, 8 Adobe Deflate,
-// 32946 Deflate), RGB or RGBA, written to a file; a non-empty `iccProfile`
-// is embedded in its ICC profile tag.
+// TIFF with the given compression code (1 none, 5 LZW, 7 JPEG, 8 Adobe
+// Deflate, 32946 Deflate), RGB or RGBA, written to a file; a non-empty
+// `iccProfile` is embedded in its ICC profile tag. JPEG stores the RGB as
+// YCbCr subsampled 2 x 2, without alpha.
 void writeTiff(const std::string& path, std::int32_t width, std::int32_t height, const PixelPattern& pixels,
                std::uint16_t compression, bool withAlpha = false, const TiffLayout& layout = {},
                const std::vector<std::uint8_t>& iccProfile = {});
@@ -88,6 +92,14 @@ void writeTiff(const std::string& path, std::int32_t width, std::int32_t height,
 std::vector<std::uint8_t> tiffBytes(std::int32_t width, std::int32_t height, const PixelPattern& pixels, std::uint16_t compression,
                                     bool withAlpha = false, const TiffLayout& layout = {},
                                     const std::vector<std::uint8_t>& iccProfile = {});
+
+// A CMYK TIFF's bytes (0 = no ink) of the inks `inksAt` gives, with an
+// unassociated alpha sample of x * 16 after them when `withAlpha`.
+using Inks = std::array<std::uint8_t, 4>;
+using InkPattern = std::function<Inks(std::int32_t x, std::int32_t y)>;
+std::vector<std::uint8_t> cmykTiffBytes(std::int32_t width, std::int32_t height, const InkPattern& inksAt, std::uint16_t compression,
+                                        bool withAlpha = false, const TiffLayout& layout = {},
+                                        const std::vector<std::uint8_t>& iccProfile = {});
 
 // Windows bitmap with a 40-byte header, uncompressed, at 1, 4, 8, 16 (5-5-5),
 // 24 or 32 bits, bottom-up unless `topDown`. Up to 8 bits the palette holds
