@@ -7,6 +7,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -159,6 +160,61 @@ void splitRow(const std::uint32_t* abgr, std::uint32_t width, std::uint8_t* rgb,
     }
 }
 
+// A CMYK picture with a CMYK profile keeps its inks: these routines take the
+// place of libtiff's plain CMYK conversion and store a pixel's C, M, Y and K
+// bytes, in that order, in its 32-bit raster cell. They step as libtiff's own
+// routines do: a row of `toSkew` + `width` cells (negative when the raster is
+// filled bottom-up) and of `fromSkew` + `width` pixels of the strip or tile.
+void putContiguousInks(TIFFRGBAImage* image, std::uint32_t* raster, std::uint32_t, std::uint32_t, std::uint32_t width,
+                       std::uint32_t height, std::int32_t fromSkew, std::int32_t toSkew, unsigned char* samples)
+{
+    const std::ptrdiff_t step = image->samplesperpixel; // the inks come first, any extra samples after them
+    const std::ptrdiff_t rasterRow = std::ptrdiff_t{width} + toSkew;
+    const std::ptrdiff_t samplesRow = (std::ptrdiff_t{width} + fromSkew) * step;
+    for (std::ptrdiff_t y = 0; y < std::ptrdiff_t{height}; ++y) {
+        auto* cells = reinterpret_cast<unsigned char*>(raster + y * rasterRow);
+        const unsigned char* pixel = samples + y * samplesRow;
+        for (std::uint32_t x = 0; x < width; ++x, pixel += step)
+            std::memcpy(cells + std::size_t{x} * 4, pixel, 4);
+    }
+}
+
+void putSeparateInks(TIFFRGBAImage*, std::uint32_t* raster, std::uint32_t, std::uint32_t, std::uint32_t width, std::uint32_t height,
+                     std::int32_t fromSkew, std::int32_t toSkew, unsigned char* cyan, unsigned char* magenta, unsigned char* yellow,
+                     unsigned char* black)
+{
+    const std::ptrdiff_t rasterRow = std::ptrdiff_t{width} + toSkew;
+    const std::ptrdiff_t samplesRow = std::ptrdiff_t{width} + fromSkew;
+    for (std::ptrdiff_t y = 0; y < std::ptrdiff_t{height}; ++y) {
+        auto* cells = reinterpret_cast<unsigned char*>(raster + y * rasterRow);
+        const std::ptrdiff_t from = y * samplesRow;
+        for (std::uint32_t x = 0; x < width; ++x, cells += 4) {
+            cells[0] = cyan[from + x];
+            cells[1] = magenta[from + x];
+            cells[2] = yellow[from + x];
+            cells[3] = black[from + x];
+        }
+    }
+}
+
+// libtiff has picked its own routine for the picture's layout; ours replaces
+// it. Planes stored apart reach it as four planes, the fourth in alpha's place.
+void keepInks(TIFFRGBAImage& image)
+{
+    if (image.isContig != 0)
+        image.put.contig = putContiguousInks;
+    else
+        image.put.separate = putSeparateInks;
+}
+
+// Raw inks through the picture's CMYK profile; opaque, as libtiff makes every
+// CMYK picture.
+void convertInks(const std::uint32_t* cmyk, std::uint32_t width, const ColorProfile& profile, std::uint8_t* rgb, std::uint8_t* alpha)
+{
+    profile.toSrgb(reinterpret_cast<const std::uint8_t*>(cmyk), rgb, static_cast<std::int32_t>(width));
+    std::fill_n(alpha, width, std::uint8_t{255});
+}
+
 // The rows libtiff converts at a time: one strip or one row of tiles, so
 // only that much is held at 32 bits per pixel. Rows not stored top-down
 // come in one band of the whole picture, as libtiff turns them only within
@@ -175,9 +231,10 @@ std::uint32_t rowsPerBand(TIFF* tiff, const TIFFRGBAImage& image, std::uint32_t 
     return rows == 0 ? height : std::min(rows, height);
 }
 
-// Converts band after band, top-down, into the working original. Not
-// stopping at the first error keeps what can be read of a damaged file.
-bool deliverRows(TIFF* tiff, TIFFRGBAImage& image, std::uint32_t width, std::uint32_t height, WorkingOriginal& picture)
+// Converts band after band, top-down, into the working original; `inks`
+// when the raster holds raw CMYK for the picture's profile. Not stopping at
+// the first error keeps what can be read of a damaged file.
+bool deliverRows(TIFF* tiff, TIFFRGBAImage& image, std::uint32_t width, std::uint32_t height, bool inks, WorkingOriginal& picture)
 {
     image.req_orientation = ORIENTATION_TOPLEFT;
     const std::uint32_t band = rowsPerBand(tiff, image, height);
@@ -196,15 +253,35 @@ bool deliverRows(TIFF* tiff, TIFFRGBAImage& image, std::uint32_t width, std::uin
         if (TIFFRGBAImageGet(&image, abgr, width, rows) != 1)
             return false;
         for (std::uint32_t y = 0; y < rows; ++y) {
-            splitRow(abgr + std::size_t{y} * width, width, picture.rgbRow(), picture.alphaRow());
+            const std::uint32_t* row = abgr + std::size_t{y} * width;
+            if (inks)
+                convertInks(row, width, picture.colorProfile(), picture.rgbRow(), picture.alphaRow());
+            else
+                splitRow(row, width, picture.rgbRow(), picture.alphaRow());
             picture.commitRow();
         }
     }
     return true;
 }
 
-// The embedded ICC profile of an RGB or grey picture. libtiff's RGBA
-// reader turns CMYK into RGB by itself, without it, as before profiles.
+// CMYK of four 8-bit inks, 0 for no ink, and maybe extra samples after
+// them: what a CMYK profile can describe.
+bool holdsFourInksOf8Bits(TIFF* tiff)
+{
+    std::uint16_t inkSet = INKSET_CMYK;
+    std::uint16_t bitsPerSample = 1;
+    std::uint16_t samplesPerPixel = 1;
+    std::uint16_t extraSamples = 0;
+    std::uint16_t* extraKinds = nullptr;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inkSet);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraKinds);
+    return inkSet == INKSET_CMYK && bitsPerSample == 8 && samplesPerPixel - extraSamples == 4;
+}
+
+// The embedded ICC profile of an RGB, grey or CMYK picture. Other CMYK is
+// turned into RGB by libtiff's RGBA reader alone, without its profile.
 ColorProfile colorProfileOf(TIFF* tiff)
 {
     std::uint32_t length = 0;
@@ -220,6 +297,8 @@ ColorProfile colorProfileOf(TIFF* tiff)
         return {icc, ProfiledPixels::rgb};
     case PHOTOMETRIC_MINISBLACK:
         return {icc, ProfiledPixels::grey};
+    case PHOTOMETRIC_SEPARATED:
+        return holdsFourInksOf8Bits(tiff) ? ColorProfile(icc, ProfiledPixels::cmyk) : ColorProfile();
     default:
         return {};
     }
@@ -242,7 +321,11 @@ PictureStatus readRgba(TIFF* tiff, std::uint64_t fileSize, WorkingOriginal& pict
     TIFFRGBAImage image;
     if (TIFFRGBAImageOK(tiff, message) != 1 || TIFFRGBAImageBegin(&image, tiff, 0, message) != 1)
         return PictureStatus::damaged;
-    const bool delivered = deliverRows(tiff, image, width, height, picture);
+    // Only a CMYK profile converts other than in place.
+    const bool inks = picture.colorProfile().converts() && !picture.colorProfile().convertsInPlace();
+    if (inks)
+        keepInks(image);
+    const bool delivered = deliverRows(tiff, image, width, height, inks, picture);
     TIFFRGBAImageEnd(&image);
     return delivered ? PictureStatus::loaded : PictureStatus::damaged;
 }

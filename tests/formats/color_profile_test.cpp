@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -177,6 +178,117 @@ TEST_F(ColorProfiles, ACmykJpegIsConvertedThroughItsProfile)
     EXPECT_LE(differenceOf(pictureRgbData(profiled), expected.data(), pixels * 3).largest, 1);
     // Without its profile, the same file keeps the plain formula.
     EXPECT_GE(differenceOf(pictureRgbData(profiled), pictureRgbData(plain), pixels * 3).largest, 8);
+}
+
+// Inks that vary in every channel, black included.
+Inks inksAt(std::int32_t x, std::int32_t y)
+{
+    const ColorRef colour = photoLike(x, y);
+    return {static_cast<std::uint8_t>(255 - redOf(colour)), static_cast<std::uint8_t>(255 - greenOf(colour)),
+            static_cast<std::uint8_t>(255 - blueOf(colour)), static_cast<std::uint8_t>((x * 3 + y * 5) % 160)};
+}
+
+struct CmykTiff {
+    std::string name;
+    std::uint16_t compression;
+    bool withAlpha;
+    TiffLayout layout;
+
+    Bytes8 write(const Bytes8& profile) const { return cmykTiffBytes(Width, Height, inksAt, compression, withAlpha, layout, profile); }
+};
+
+// Tiles of 16 are cut at the right and bottom edges of the 40 x 24 picture;
+// bottom-up files fill libtiff's raster from its last row up.
+std::vector<CmykTiff> cmykTiffs()
+{
+    return {
+        {"LZW strips", COMPRESSION_LZW, false, {}},
+        {"tiles of 16", COMPRESSION_NONE, false, {16, 1}},
+        {"bottom-up strips", COMPRESSION_NONE, false, {0, 4}},
+        {"bottom-up LZW tiles", COMPRESSION_LZW, false, {16, 4}},
+        {"strips with an alpha sample", COMPRESSION_LZW, true, {}},
+        {"planes apart in strips", COMPRESSION_LZW, false, {0, 1, true}},
+        {"planes apart in tiles", COMPRESSION_LZW, false, {16, 1, true}},
+    };
+}
+
+// The inks of the picture as shown, top row first.
+Bytes8 shownInks(const CmykTiff& tiff)
+{
+    Bytes8 inks;
+    for (std::int32_t row = 0; row < Height; ++row)
+        for (std::int32_t x = 0; x < Width; ++x) {
+            const Inks pixel = inksAt(x, tiff.layout.orientation == ORIENTATION_BOTLEFT ? Height - 1 - row : row);
+            inks.insert(inks.end(), pixel.begin(), pixel.end());
+        }
+    return inks;
+}
+
+bool opaque(PictureHandle picture)
+{
+    const std::uint8_t* alpha = pictureAlphaData(picture);
+    const std::size_t pixels = static_cast<std::size_t>(Width) * Height;
+    return alpha == nullptr || std::all_of(alpha, alpha + pixels, [](std::uint8_t a) { return a == 255; });
+}
+
+// The file's raw inks go through its profile, 0 meaning no ink, whatever
+// the layout of its strips, tiles and planes.
+TEST_F(ColorProfiles, ACmykTiffIsConvertedThroughItsProfile)
+{
+    const Bytes8 profile = pressCmyk();
+    const std::size_t pixels = static_cast<std::size_t>(Width) * Height;
+    for (const CmykTiff& tiff : cmykTiffs()) {
+        SCOPED_TRACE(tiff.name);
+        const PictureHandle profiled = loadPictureFromMemory(tiff.write(profile));
+        const PictureHandle plain = loadPictureFromMemory(tiff.write({}));
+        ASSERT_TRUE(isValidPicture(profiled));
+        const Bytes8 expected = lcmsToSrgb(profile, TYPE_CMYK_8, shownInks(tiff).data(), pixels);
+        EXPECT_LE(differenceOf(pictureRgbData(profiled), expected.data(), pixels * 3).largest, 1);
+        EXPECT_GE(differenceOf(pictureRgbData(profiled), pictureRgbData(plain), pixels * 3).largest, 8);
+        EXPECT_TRUE(opaque(profiled));
+    }
+}
+
+// libtiff's own RGBA of the file, top row first: R, G, B, A per pixel.
+Bytes8 libtiffRgba(const Bytes8& file)
+{
+    TempFolder folder;
+    writeFileBytes(folder.file("picture.tif"), file);
+    TIFF* tiff = TIFFOpen(folder.file("picture.tif").c_str(), "r");
+    EXPECT_NE(tiff, nullptr);
+    if (tiff == nullptr)
+        return {};
+    std::vector<std::uint32_t> raster(static_cast<std::size_t>(Width) * Height);
+    EXPECT_EQ(TIFFReadRGBAImageOriented(tiff, Width, Height, raster.data(), ORIENTATION_TOPLEFT, 1), 1);
+    TIFFClose(tiff);
+    Bytes8 rgba;
+    for (const std::uint32_t abgr : raster)
+        rgba.insert(rgba.end(), {static_cast<std::uint8_t>(TIFFGetR(abgr)), static_cast<std::uint8_t>(TIFFGetG(abgr)),
+                                 static_cast<std::uint8_t>(TIFFGetB(abgr)), static_cast<std::uint8_t>(TIFFGetA(abgr))});
+    return rgba;
+}
+
+// Without a CMYK profile it can use, a CMYK TIFF keeps libtiff's plain
+// conversion, byte for byte.
+TEST_F(ColorProfiles, ACmykTiffWithoutAUsableProfileLoadsAsLibtiffConvertsIt)
+{
+    Bytes8 truncated = pressCmyk();
+    truncated.resize(truncated.size() / 2);
+    const std::vector<std::pair<std::string, Bytes8>> profiles = {{"no profile", {}}, {"Adobe RGB", adobeRgb()}, {"truncated CMYK", truncated}};
+    for (const CmykTiff& tiff : cmykTiffs()) {
+        const Bytes8 expected = libtiffRgba(tiff.write({}));
+        for (const auto& [profileName, profile] : profiles) {
+            SCOPED_TRACE(tiff.name + ", " + profileName);
+            const PictureHandle loaded = loadPictureFromMemory(tiff.write(profile));
+            ASSERT_TRUE(isValidPicture(loaded));
+            Bytes8 rgba;
+            for (std::size_t i = 0; i < expected.size() / 4; ++i) {
+                rgba.insert(rgba.end(), pictureRgbData(loaded) + i * 3, pictureRgbData(loaded) + i * 3 + 3);
+                rgba.push_back(pictureAlphaData(loaded) != nullptr ? pictureAlphaData(loaded)[i] : 255);
+            }
+            EXPECT_EQ(rgba, expected);
+        }
+    }
 }
 
 // An sRGB profile, a profile that is not one, and a profile of the wrong
