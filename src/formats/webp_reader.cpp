@@ -90,9 +90,17 @@ private:
 void placeRow(const std::uint8_t* frameRow, std::int32_t left, std::int32_t frameWidth, bool frameAlpha,
               std::int32_t canvasWidth, std::uint8_t* rgb, std::uint8_t* alpha)
 {
-    if (alpha != nullptr)
-        std::fill_n(alpha, canvasWidth, std::uint8_t{0});
-    std::fill_n(rgb, static_cast<std::size_t>(canvasWidth) * 3, std::uint8_t{0});
+    if (frameRow == nullptr) {
+        left = 0;
+        frameWidth = 0;
+    }
+    const std::int32_t right = left + frameWidth;
+    if (alpha != nullptr) {
+        std::fill_n(alpha, left, std::uint8_t{0});
+        std::fill_n(alpha + right, canvasWidth - right, std::uint8_t{0});
+    }
+    std::fill_n(rgb, static_cast<std::size_t>(left) * 3, std::uint8_t{0});
+    std::fill_n(rgb + static_cast<std::size_t>(right) * 3, static_cast<std::size_t>(canvasWidth - right) * 3, std::uint8_t{0});
     if (frameRow == nullptr)
         return;
     if (!frameAlpha) {
