@@ -156,14 +156,13 @@ constexpr int LosslessFormat = 2;
 
 // Whether libwebp may scale a frame larger than the kept size as it
 // decodes, giving what our reducer would, so that the frame need not be
-// decoded whole.
-// A lossless frame it averages as RGB, within a level of our reducer. A
-// lossy one it averages as luma and half-resolution chroma before making
-// RGB of them, which costs less than making RGB of every pixel; but where
-// the chroma would have to be enlarged for that (a picture less than twice
-// the kept size on an edge), saturated detail comes out several levels off.
-// A picture with a colour profile is converted before it is reduced, as
-// every other format is, so it is decoded whole.
+// decoded whole. A lossless frame it averages as RGB, within a level of our
+// reducer. A lossy one it averages as luma and half-resolution chroma before
+// making RGB of them, which costs less than making RGB of every pixel; but
+// where the chroma would have to be enlarged for that (a picture less than
+// twice the kept size on an edge), saturated detail comes out several
+// levels off. A picture with a colour profile is converted before it is
+// reduced, as in every other format, so it is decoded whole.
 bool libwebpMayScale(const WebPBitstreamFeatures& features, PictureSize kept, const ColorProfile& profile)
 {
     if (profile.convertsInPlace())
