@@ -1,6 +1,6 @@
 // WebP files through libwebp: a still picture, or the first frame of an
-// animation placed on its canvas, decoded from the file in memory row band
-// by row band.
+// animation placed on its canvas, decoded from the file in memory, straight
+// into the working original or row band by row band.
 #include "formats/picture_readers.h"
 #include "formats/pixel_budget.h"
 
@@ -24,6 +24,13 @@ using Demux = std::unique_ptr<WebPDemuxer, DemuxRelease>;
 // whole, 3 or 4 bytes each: no frame larger than the budget gets this far.
 constexpr std::size_t StepBytes = std::size_t{64} * 1024;
 
+// The frame's header; false when it is not the frame the container announced.
+bool readFeatures(const WebPIterator& frame, WebPBitstreamFeatures& features)
+{
+    return WebPGetFeatures(frame.fragment.bytes, frame.fragment.size, &features) == VP8_STATUS_OK &&
+           features.width == frame.width && features.height == frame.height;
+}
+
 class FrameDecoder {
 public:
     FrameDecoder() { WebPInitDecBuffer(&output_); }
@@ -36,16 +43,11 @@ public:
         WebPFreeDecBuffer(&output_);
     }
 
-    // Reads the frame's header; false when it is not the frame the
-    // container announced.
-    bool start(const WebPIterator& frame)
+    // False when libwebp has no memory for it.
+    bool start(const WebPData& frame, bool hasAlpha)
     {
-        data_ = frame.fragment;
-        WebPBitstreamFeatures features{};
-        if (WebPGetFeatures(data_.bytes, data_.size, &features) != VP8_STATUS_OK || features.width != frame.width ||
-            features.height != frame.height)
-            return false;
-        hasAlpha_ = features.has_alpha != 0;
+        data_ = frame;
+        hasAlpha_ = hasAlpha;
         output_.colorspace = hasAlpha_ ? MODE_RGBA : MODE_RGB;
         decoder_ = WebPINewDecoder(&output_);
         return decoder_ != nullptr;
@@ -90,9 +92,17 @@ private:
 void placeRow(const std::uint8_t* frameRow, std::int32_t left, std::int32_t frameWidth, bool frameAlpha,
               std::int32_t canvasWidth, std::uint8_t* rgb, std::uint8_t* alpha)
 {
-    if (alpha != nullptr)
-        std::fill_n(alpha, canvasWidth, std::uint8_t{0});
-    std::fill_n(rgb, static_cast<std::size_t>(canvasWidth) * 3, std::uint8_t{0});
+    if (frameRow == nullptr) {
+        left = 0;
+        frameWidth = 0;
+    }
+    const std::int32_t right = left + frameWidth;
+    if (alpha != nullptr) {
+        std::fill_n(alpha, left, std::uint8_t{0});
+        std::fill_n(alpha + right, canvasWidth - right, std::uint8_t{0});
+    }
+    std::fill_n(rgb, static_cast<std::size_t>(left) * 3, std::uint8_t{0});
+    std::fill_n(rgb + static_cast<std::size_t>(right) * 3, static_cast<std::size_t>(canvasWidth - right) * 3, std::uint8_t{0});
     if (frameRow == nullptr)
         return;
     if (!frameAlpha) {
@@ -141,6 +151,52 @@ bool deliverRows(FrameDecoder& decoder, const FramePlace& place, std::int32_t wi
     return true;
 }
 
+// WebPBitstreamFeatures::format of a lossless frame.
+constexpr int LosslessFormat = 2;
+
+// Whether libwebp may scale a frame larger than the kept size as it
+// decodes, giving what our reducer would, so that the frame need not be
+// decoded whole. A lossless frame it averages as RGB, within a level of our
+// reducer. A lossy one it averages as luma and half-resolution chroma before
+// making RGB of them, which costs less than making RGB of every pixel; but
+// where the chroma would have to be enlarged for that (a picture less than
+// twice the kept size on an edge), saturated detail comes out several
+// levels off. A picture with a colour profile is converted before it is
+// reduced, as in every other format, so it is decoded whole.
+bool libwebpMayScale(const WebPBitstreamFeatures& features, PictureSize kept, const ColorProfile& profile)
+{
+    if (profile.convertsInPlace())
+        return false;
+    return features.format == LosslessFormat ||
+           ((features.width + 1) / 2 >= kept.width && (features.height + 1) / 2 >= kept.height);
+}
+
+// An opaque frame that fills the canvas goes straight into the working
+// original, kept whole or scaled by libwebp as it decodes: no copy of its
+// rows, and a large one is never held at full size.
+PictureStatus decodeIntoWorkingOriginal(const WebPData& frame, const WebPBitstreamFeatures& features, WorkingOriginal& picture)
+{
+    const PictureSize kept = picture.keptSize(features.width, features.height);
+    std::uint8_t* rgb = picture.beginKeptRaster(features.width, features.height);
+    WebPDecoderConfig config;
+    if (rgb == nullptr || WebPInitDecoderConfig(&config) == 0)
+        return PictureStatus::damaged;
+    config.output.colorspace = MODE_RGB;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = rgb;
+    config.output.u.RGBA.stride = kept.width * 3;
+    config.output.u.RGBA.size = static_cast<std::size_t>(kept.width) * static_cast<std::size_t>(kept.height) * 3;
+    config.options.use_scaling = kept.width != features.width || kept.height != features.height;
+    config.options.scaled_width = kept.width;
+    config.options.scaled_height = kept.height;
+    if (WebPDecode(frame.bytes, frame.size, &config) != VP8_STATUS_OK)
+        return PictureStatus::damaged;
+    // Every row is written once the decoding succeeded.
+    while (picture.rowsCommitted() < kept.height)
+        picture.commitRow();
+    return PictureStatus::loaded;
+}
+
 PictureStatus decodeFirstFrame(const WebPDemuxer* demux, WorkingOriginal& picture)
 {
     const auto width = static_cast<std::int64_t>(WebPDemuxGetI(demux, WEBP_FF_CANVAS_WIDTH));
@@ -150,20 +206,27 @@ PictureStatus decodeFirstFrame(const WebPDemuxer* demux, WorkingOriginal& pictur
     WebPIterator frame{};
     if (WebPDemuxGetFrame(demux, 1, &frame) == 0)
         return PictureStatus::damaged;
-    FrameDecoder decoder;
-    const bool started = decoder.start(frame);
+    WebPBitstreamFeatures features{};
+    const bool announced = readFeatures(frame, features);
+    const WebPData frameData = frame.fragment;
     const FramePlace place{frame.x_offset, frame.y_offset, frame.width, frame.height};
     WebPDemuxReleaseIterator(&frame);
-    if (!started || place.left + place.width > width || place.top + place.height > height)
+    if (!announced || place.left + place.width > width || place.top + place.height > height)
         return PictureStatus::damaged;
     WebPChunkIterator profile{};
     if (WebPDemuxGetChunk(demux, "ICCP", 1, &profile) != 0)
         picture.useColorProfile(ColorProfile({profile.chunk.bytes, profile.chunk.size}, ProfiledPixels::rgb));
     WebPDemuxReleaseChunkIterator(&profile);
     const bool coversCanvas = place.width == width && place.height == height;
+    const bool hasAlpha = features.has_alpha != 0;
+    const PictureSize kept = picture.keptSize(features.width, features.height);
+    const bool reduced = kept.width != features.width || kept.height != features.height;
+    if (coversCanvas && !hasAlpha && (!reduced || libwebpMayScale(features, kept, picture.colorProfile())))
+        return decodeIntoWorkingOriginal(frameData, features, picture);
     const auto canvasWidth = static_cast<std::int32_t>(width);
     const auto canvasHeight = static_cast<std::int32_t>(height);
-    if (!picture.begin(canvasWidth, canvasHeight, decoder.hasAlpha() || !coversCanvas) ||
+    FrameDecoder decoder;
+    if (!decoder.start(frameData, hasAlpha) || !picture.begin(canvasWidth, canvasHeight, hasAlpha || !coversCanvas) ||
         !deliverRows(decoder, place, canvasWidth, canvasHeight, picture))
         return PictureStatus::damaged;
     return PictureStatus::loaded;

@@ -21,12 +21,23 @@ bool WorkingOriginal::begin(std::int32_t width, std::int32_t height, bool withAl
 bool WorkingOriginal::begin(std::int32_t rowWidth, std::int32_t rowCount, bool withAlpha, PictureSize kept)
 {
     nextRow_ = 0;
+    rowWidth_ = rowWidth;
     delivered_ = {rowWidth, rowCount};
     reducing_ = kept.width != rowWidth || kept.height != rowCount;
     if (!reducing_)
         return raster_.allocate(rowWidth, rowCount, withAlpha);
     raster_ = PictureRaster{};
     return reducer_.start(rowWidth, rowCount, kept.width, kept.height, withAlpha && keepAlpha_, withAlpha, thread_);
+}
+
+std::uint8_t* WorkingOriginal::beginKeptRaster(std::int32_t width, std::int32_t height)
+{
+    const PictureSize kept = keptSize(width, height);
+    nextRow_ = 0;
+    rowWidth_ = kept.width;
+    delivered_ = {width, height};
+    reducing_ = false;
+    return raster_.allocate(kept.width, kept.height, false) ? raster_.rgb.data() : nullptr;
 }
 
 std::uint8_t* WorkingOriginal::rgbRow() { return reducing_ ? reducer_.rgbRow() : raster_.pixel(0, nextRow_); }
@@ -44,7 +55,7 @@ void WorkingOriginal::commitRow()
 {
     if (profile_.convertsInPlace()) {
         std::uint8_t* row = rgbRow();
-        profile_.toSrgb(row, row, delivered_.width);
+        profile_.toSrgb(row, row, rowWidth_);
     }
     if (reducing_)
         reducer_.commitRow();

@@ -49,6 +49,12 @@ public:
     // The same for a decoder that scales while it decodes (JPEG): its rows
     // are rowWidth x rowCount, and `kept` is the size the picture keeps.
     bool begin(std::int32_t rowWidth, std::int32_t rowCount, bool withAlpha, PictureSize kept);
+    // The same for a decoder that writes the kept picture itself, scaling
+    // it as it decodes where it is larger (WebP): the opaque raster of a
+    // width x height picture at its kept size, rows top-down without
+    // padding, which the decoder fills and then commits row by row. nullptr
+    // when memory is short.
+    std::uint8_t* beginKeptRaster(std::int32_t width, std::int32_t height);
     // Where the next row goes: R, G, B per pixel, and its alpha (nullptr
     // when begun without alpha).
     std::uint8_t* rgbRow();
@@ -60,8 +66,9 @@ public:
     // The picture; rows never committed stay opaque black. Empty after a
     // failure.
     PictureRaster finish();
-    // The size of the rows the decoder delivered, before any reduction: the
-    // picture's proportions.
+    // The picture's proportions: the size of the rows the decoder delivered,
+    // before any reduction of ours, or the file's size where the decoder
+    // wrote the kept picture itself.
     PictureSize deliveredShape() const { return delivered_; }
 
 private:
@@ -71,6 +78,7 @@ private:
     bool reducing_ = false;
     ColorProfile profile_;
     std::int32_t nextRow_ = 0;
+    std::int32_t rowWidth_ = 0;
     PictureSize delivered_;
     PictureRaster raster_; // the picture itself when it is kept whole
     RowReducer reducer_;

@@ -33,8 +33,13 @@ struct PictureRaster {
         try {
             width = newWidth;
             height = newHeight;
-            rgb.assign(pixelCount() * 3, 0);
-            alpha.assign(withAlpha ? pixelCount() : 0, 255);
+            // Made anew rather than assign()ed: the constructors fill with
+            // one memset, assign() went byte by byte. The old buffers go
+            // first, so they are never held beside the new ones.
+            rgb = LargeBuffer();
+            alpha = LargeBuffer();
+            rgb = LargeBuffer(pixelCount() * 3);
+            alpha = LargeBuffer(withAlpha ? pixelCount() : 0, 255);
             return true;
         } catch (const std::bad_alloc&) {
             *this = PictureRaster{};

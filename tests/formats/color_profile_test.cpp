@@ -378,7 +378,8 @@ TEST_F(ColorProfiles, AJpegAmongThousandsOfApp2SegmentsKeepsNoMoreThanAProfile)
 }
 
 // The conversion happens before the working original's reduction, on the
-// rows of a picture larger than it.
+// rows of a picture larger than it, in a WebP as in a PNG (libwebp, which
+// scales some large WebPs as it decodes, is left to decode these whole).
 TEST_F(ColorProfiles, ALargePictureIsConvertedBeforeItIsReduced)
 {
     constexpr std::int32_t Edge = 1536;
@@ -393,10 +394,15 @@ TEST_F(ColorProfiles, ALargePictureIsConvertedBeforeItIsReduced)
         return makeColorRef(pixel[0], pixel[1], pixel[2]);
     };
     const PictureHandle expected = loadPictureFromMemory(writePng(Edge, Edge, convertedAt));
-    const PictureHandle profiled = loadPictureFromMemory(pngWithProfile(png, profile));
-    ASSERT_EQ(pictureWidth(profiled), WorkingEdge);
-    const std::size_t kept = static_cast<std::size_t>(WorkingEdge) * WorkingEdge;
-    EXPECT_LE(differenceOf(pictureRgbData(profiled), pictureRgbData(expected), kept * 3).largest, 1);
+    const std::vector<std::pair<std::string, Bytes8>> files = {
+        {"png", pngWithProfile(png, profile)}, {"lossless webp", writeWebp(Edge, Edge, photoLike, {true, {}, profile})}};
+    for (const auto& [name, file] : files) {
+        SCOPED_TRACE(name);
+        const PictureHandle profiled = loadPictureFromMemory(file);
+        ASSERT_EQ(pictureWidth(profiled), WorkingEdge);
+        const std::size_t kept = static_cast<std::size_t>(WorkingEdge) * WorkingEdge;
+        EXPECT_LE(differenceOf(pictureRgbData(profiled), pictureRgbData(expected), kept * 3).largest, 1);
+    }
 }
 
 } // namespace

@@ -91,8 +91,9 @@ TEST_F(WebpReader, AnAnimationGivesItsFirstFrame)
     WebPAnimDecoderDelete(decoder);
 }
 
-// A picture above the working edge goes through the same reduction as the
-// same pixels from any other format.
+// A lossy picture above the working edge but less than twice it, which
+// libwebp does not scale, goes through the same reduction as the same pixels
+// from any other format.
 TEST_F(WebpReader, ALargePictureIsReducedLikeTheSamePixelsFromPng)
 {
     const std::vector<std::uint8_t> file = writeWebp(1000, 900, photoLike, {false, {}, {}});

@@ -249,6 +249,39 @@ struct JpegCase {
     int allowed;
 };
 
+// The colours of a drawing at a size, for a file writer.
+PixelPattern coloursOf(Drawing drawing, Size size)
+{
+    return [drawing, size](std::int32_t x, std::int32_t y) {
+        const Pixel pixel = drawing(x, y, size.width, size.height);
+        return makeColorRef(pixel.red, pixel.green, pixel.blue);
+    };
+}
+
+using Reader = PictureStatus (*)(std::span<const std::uint8_t>, WorkingOriginal&);
+
+struct LoadedAgainstFull {
+    int difference = 0; // of the icon images, as worstIconDifference
+    PictureSize shape;  // as the load tells it
+};
+
+// A file of a picture of `size` as loaded (its working original) against
+// the same file decoded whole by its reader.
+LoadedAgainstFull loadedAgainstFullDecode(const std::vector<std::uint8_t>& file, Reader decode, Size size)
+{
+    WorkingOriginal fullDecode(AlphaUse::kept, UnlimitedEdge);
+    EXPECT_EQ(decode(file, fullDecode), PictureStatus::loaded);
+    const PictureHandle full = adoptPicture(fullDecode.finish());
+    EXPECT_EQ(pictureWidth(full), size.width);
+    const PictureLoad working = loadPictureFromMemoryWithStatus(file);
+    EXPECT_EQ(pictureWidth(working.picture), std::min(size.width, WorkingEdge));
+    EXPECT_EQ(pictureHeight(working.picture), std::min(size.height, WorkingEdge));
+    const LoadedAgainstFull result{worstIconDifference(full, working.picture), working.shape};
+    freePicture(full);
+    freePicture(working.picture);
+    return result;
+}
+
 // A JPEG as loaded (decoded at a smaller DCT scale, then reduced) against
 // the same file decoded at full size.
 TEST_F(WorkingOriginalQuality, ReducedJpegMatchesTheFullDecode)
@@ -271,31 +304,55 @@ TEST_F(WorkingOriginalQuality, ReducedJpegMatchesTheFullDecode)
     int worstLineArt = 0;
     for (const JpegCase& c : cases) {
         SCOPED_TRACE(describe(c.name, c.size));
-        const Drawing drawing = c.drawing;
-        const Size size = c.size;
-        const std::vector<std::uint8_t> file = writeJpeg(
-            size.width, size.height,
-            [drawing, size](std::int32_t x, std::int32_t y) {
-                const Pixel pixel = drawing(x, y, size.width, size.height);
-                return makeColorRef(pixel.red, pixel.green, pixel.blue);
-            },
-            JpegKind::rgb, 90);
-        WorkingOriginal fullDecode(AlphaUse::kept, UnlimitedEdge);
-        ASSERT_EQ(decodeJpeg(file, fullDecode), PictureStatus::loaded);
-        const PictureHandle full = adoptPicture(fullDecode.finish());
-        ASSERT_EQ(pictureWidth(full), size.width);
-        const PictureHandle working = loadPictureFromMemory(file);
-        EXPECT_EQ(pictureWidth(working), std::min(size.width, WorkingEdge));
-        EXPECT_EQ(pictureHeight(working), std::min(size.height, WorkingEdge));
-        const int difference = worstIconDifference(full, working);
+        const std::vector<std::uint8_t> file = writeJpeg(c.size.width, c.size.height, coloursOf(c.drawing, c.size), JpegKind::rgb, 90);
+        const int difference = loadedAgainstFullDecode(file, decodeJpeg, c.size).difference;
         EXPECT_LE(difference, c.allowed);
         int& worst = c.allowed == AllowedLevels ? worstPhoto : worstLineArt;
         worst = std::max(worst, difference);
-        freePicture(full);
-        freePicture(working);
     }
     std::printf("largest difference of the JPEG icon images: photos %d levels, line art %d levels\n", worstPhoto,
                 worstLineArt);
+}
+
+// A large WebP without alpha is scaled by libwebp while it decodes: a lossy
+// one as luma and chroma, before they become RGB, a lossless one as RGB.
+// Lossy line art comes out 3 and 4 levels off the whole decode in this
+// table, photos and lossless pictures within the usual 2.
+constexpr int AllowedForLossyWebpLineArt = 4;
+
+// A WebP as loaded against the same file decoded whole, as the JPEG above.
+TEST_F(WorkingOriginalQuality, WebpScaledWhileDecodingMatchesTheFullDecode)
+{
+    struct WebpCase {
+        const char* name;
+        Drawing drawing;
+        Size size;
+        bool lossless;
+        int allowed;
+    };
+    // 1536 x 1600 is about the least reduced lossy picture libwebp scales;
+    // 5000 x 200 keeps its height. No lossless photo: the photo's grain
+    // takes libwebp seconds to encode losslessly even at 800 x 600.
+    const WebpCase cases[] = {
+        {"lossy photo", photo, {4000, 3000}, false, AllowedLevels},
+        {"lossy photo", photo, {1536, 1600}, false, AllowedLevels},
+        {"lossy text", text, {2048, 1536}, false, AllowedForLossyWebpLineArt},
+        {"lossy one-pixel diagonal lines", diagonalLines, {1536, 2048}, false, AllowedForLossyWebpLineArt},
+        {"lossless text", text, {1025, 1025}, true, AllowedLevels},
+        {"lossless one-pixel checkerboard", checkerboard, {5000, 200}, true, AllowedLevels},
+    };
+    int worst = 0;
+    for (const WebpCase& c : cases) {
+        SCOPED_TRACE(describe(c.name, c.size));
+        const std::vector<std::uint8_t> file = writeWebp(c.size.width, c.size.height, coloursOf(c.drawing, c.size), {c.lossless, {}, {}});
+        const LoadedAgainstFull loaded = loadedAgainstFullDecode(file, decodeWebp, c.size);
+        EXPECT_LE(loaded.difference, c.allowed);
+        // The load tells the file's size, not the size libwebp scaled to.
+        EXPECT_EQ(loaded.shape.width, c.size.width);
+        EXPECT_EQ(loaded.shape.height, c.size.height);
+        worst = std::max(worst, loaded.difference);
+    }
+    std::printf("largest difference of the WebP icon images: %d levels\n", worst);
 }
 
 } // namespace
