@@ -9,4 +9,9 @@ if [ ! -f "$build/compile_commands.json" ]; then
     echo "$build/compile_commands.json is missing; configure the build first" >&2
     exit 2
 fi
-exec run-clang-tidy -quiet -j 2 -p "$build" "^$source/(src|tests/support)/.*\.cpp$"
+# clang cannot read GCC's precompiled headers; without them the sources are
+# checked as they stand, as each includes what it uses.
+commands=$(mktemp -d) || exit 2
+trap 'rm -rf "$commands"' EXIT
+sed 's/ -Winvalid-pch -include [^ ]*cmake_pch\.hxx//g' "$build/compile_commands.json" >"$commands/compile_commands.json"
+run-clang-tidy -quiet -j 2 -p "$commands" "^$source/(src|tests/support)/.*\.cpp$"
