@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 // Pictures with alpha written by another program (tests/data/alpha/README.md
@@ -43,7 +44,7 @@ TEST(AlphaReaders, KeepTheAlphaOfFilesThatHaveIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const PictureHandle picture = loadPictureFile(std::string(PIXMINT_ALPHA_DIR) + "/" + c.file);
+        const PictureHandle picture = loadPictureFile(std::filesystem::path(PIXMINT_ALPHA_DIR) / c.file);
         ASSERT_GT(picture, 0);
         ASSERT_EQ(pictureWidth(picture), 4);
         ASSERT_EQ(pictureHeight(picture), 2);

@@ -135,7 +135,7 @@ TEST(ReplaceFileAtomically, KeepsTheOldPermissionsAndGivesNewFilesTheUsualOnes)
 TEST(ReplaceFileAtomically, WritesTheLongestLegalName)
 {
     TempFolder folder;
-    const std::string longest = folder.file(std::string(NAME_MAX - 4, 'n') + ".ico");
+    const std::string longest = folder.file(std::string(NAME_MAX - 4, 'n').append(".ico"));
     ASSERT_TRUE(replaceFileAtomically(longest, oldContent));
     ASSERT_TRUE(replaceFileAtomically(longest, newContent));
     EXPECT_EQ(readFileBytes(longest), newContent);

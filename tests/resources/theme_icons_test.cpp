@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -15,7 +16,8 @@ namespace {
 QImage themeIcon(int size)
 {
     const std::string edge = std::to_string(size);
-    return QImage(QString::fromStdString(std::string(THEME_ICONS_DIR) + "/" + edge + "x" + edge + "/apps/" APP_ID ".png"));
+    const std::filesystem::path file = std::filesystem::path(THEME_ICONS_DIR) / (edge + 'x' + edge) / "apps" / APP_ID ".png";
+    return QImage(QString::fromStdString(file.string()));
 }
 
 // The image of the given edge in the program's own icon file.
