@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -304,6 +305,24 @@ ColorProfile colorProfileOf(TIFF* tiff)
     }
 }
 
+// libtiff 4.5 reads an uncompressed tile into a buffer of its own, rounded
+// up to whole kilobytes, and then refuses the tile as the buffer's size is
+// not the tile's; only a file mapped into memory, as ours never is, escapes
+// that. A buffer of exactly one tile, handed to it, reads every such tile.
+// Null when memory is short.
+std::unique_ptr<std::uint8_t[]> exactTileBuffer(TIFF* tiff)
+{
+    const tmsize_t tileBytes = TIFFTileSize(tiff);
+    if (tileBytes <= 0)
+        return nullptr;
+    try {
+        auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(tileBytes));
+        return TIFFReadBufferSetup(tiff, buffer.get(), tileBytes) == 1 ? std::move(buffer) : nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 PictureStatus readRgba(TIFF* tiff, std::uint64_t fileSize, WorkingOriginal& picture)
 {
     std::uint32_t width = 0;
@@ -321,6 +340,11 @@ PictureStatus readRgba(TIFF* tiff, std::uint64_t fileSize, WorkingOriginal& pict
     TIFFRGBAImage image;
     if (TIFFRGBAImageOK(tiff, message) != 1 || TIFFRGBAImageBegin(&image, tiff, 0, message) != 1)
         return PictureStatus::damaged;
+    std::unique_ptr<std::uint8_t[]> tileBuffer;
+    if (compression == COMPRESSION_NONE && TIFFIsTiled(tiff) != 0 && (tileBuffer = exactTileBuffer(tiff)) == nullptr) {
+        TIFFRGBAImageEnd(&image);
+        return PictureStatus::damaged;
+    }
     // Only a CMYK profile converts other than in place.
     const bool inks = picture.colorProfile().converts() && !picture.colorProfile().convertsInPlace();
     if (inks)

@@ -41,6 +41,8 @@ std::vector<TiffCase> tiffCases()
         {"uncompressed strips", tiffBytes(37, 21, photoLike, 1), "loaded"},
         {"LZW strips with alpha", tiffBytes(37, 21, photoLike, 5, true), "loaded"},
         {"PackBits tiles of 16", tiffBytes(70, 50, photoLike, 32773, false, {16, 1}), "loaded"},
+        // 768 bytes a tile, which libtiff's own reading buffer never fits.
+        {"uncompressed tiles of 16, cut at the edges", tiffBytes(70, 50, photoLike, 1, false, {16, 1}), "loaded"},
         {"bottom-up strips", tiffBytes(37, 21, photoLike, 1, false, {0, 4}), "loaded"},
         {"LZW strips, 1500 x 1100", large, "loaded"},
         {"uncompressed tiles of 256 with alpha, 1300 x 900", tiffBytes(1300, 900, photoLike, 1, true, {256, 1}), "loaded"},
