@@ -21,7 +21,6 @@ bool WorkingOriginal::begin(std::int32_t width, std::int32_t height, bool withAl
 bool WorkingOriginal::begin(std::int32_t rowWidth, std::int32_t rowCount, bool withAlpha, PictureSize kept)
 {
     nextRow_ = 0;
-    rowWidth_ = rowWidth;
     delivered_ = {rowWidth, rowCount};
     reducing_ = kept.width != rowWidth || kept.height != rowCount;
     if (!reducing_)
@@ -34,7 +33,6 @@ std::uint8_t* WorkingOriginal::beginKeptRaster(std::int32_t width, std::int32_t 
 {
     const PictureSize kept = keptSize(width, height);
     nextRow_ = 0;
-    rowWidth_ = kept.width;
     delivered_ = {width, height};
     reducing_ = false;
     return raster_.allocate(kept.width, kept.height, false) ? raster_.rgb.data() : nullptr;
@@ -55,7 +53,7 @@ void WorkingOriginal::commitRow()
 {
     if (profile_.convertsInPlace()) {
         std::uint8_t* row = rgbRow();
-        profile_.toSrgb(row, row, rowWidth_);
+        profile_.toSrgb(row, row, reducing_ ? delivered_.width : raster_.width);
     }
     if (reducing_)
         reducer_.commitRow();

@@ -78,7 +78,6 @@ private:
     bool reducing_ = false;
     ColorProfile profile_;
     std::int32_t nextRow_ = 0;
-    std::int32_t rowWidth_ = 0;
     PictureSize delivered_;
     PictureRaster raster_; // the picture itself when it is kept whole
     RowReducer reducer_;
