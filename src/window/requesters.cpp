@@ -83,10 +83,11 @@ std::string runChooser(QFileDialog& chooser)
 
 } // namespace
 
-MessageAnswer showMessageBox(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons)
+MessageAnswer showMessageBox(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons,
+                             const std::string& details)
 {
     if (script().active)
-        return answerFromScript({requesters_testing::Kind::message, title, text, icon, buttons, 0}).button;
+        return answerFromScript({requesters_testing::Kind::message, title, text, icon, buttons, 0, details}).button;
     const QMessageBox::Icon qtIcon = icon == MessageIcon::error         ? QMessageBox::Critical
                                      : icon == MessageIcon::information ? QMessageBox::Information
                                                                         : QMessageBox::Warning;
@@ -95,6 +96,8 @@ MessageAnswer showMessageBox(const std::string& title, const std::string& text, 
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, QApplication::activeWindow());
     if (yesNo)
         box.setEscapeButton(QMessageBox::No);
+    if (!details.empty())
+        box.setInformativeText(fromWindows1252(details));
     const int pressed = box.exec();
     if (!yesNo)
         return MessageAnswer::ok;
@@ -104,7 +107,7 @@ MessageAnswer showMessageBox(const std::string& title, const std::string& text, 
 std::string chooseOpenFile(const std::string& title, const std::string& filterList)
 {
     if (script().active)
-        return answerFromScript({requesters_testing::Kind::openFile, title, filterList, MessageIcon::error, MessageButtons::ok, 0}).path;
+        return answerFromScript({requesters_testing::Kind::openFile, title, filterList, MessageIcon::error, MessageButtons::ok, 0, {}}).path;
     QFileDialog chooser(QApplication::activeWindow(), fromWindows1252(title));
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name needs an existing folder, not an existing file.
@@ -117,7 +120,7 @@ std::string chooseSaveFile(const std::string& title, const std::string& presetNa
                            std::int32_t selectedFilter)
 {
     if (script().active)
-        return answerFromScript({requesters_testing::Kind::saveFile, title, filterList, MessageIcon::error, MessageButtons::ok, 0}).path;
+        return answerFromScript({requesters_testing::Kind::saveFile, title, filterList, MessageIcon::error, MessageButtons::ok, 0, {}}).path;
     QFileDialog chooser(QApplication::activeWindow(), fromWindows1252(title));
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setFileMode(QFileDialog::AnyFile);
@@ -132,7 +135,7 @@ std::string chooseSaveFile(const std::string& title, const std::string& presetNa
 std::int64_t chooseColor(ColorRef initial)
 {
     if (script().active) {
-        return answerFromScript({requesters_testing::Kind::color, "", "", MessageIcon::error, MessageButtons::ok, initial}).color;
+        return answerFromScript({requesters_testing::Kind::color, "", "", MessageIcon::error, MessageButtons::ok, initial, {}}).color;
     }
     QColorDialog chooser(QColor(redOf(initial), greenOf(initial), blueOf(initial)), QApplication::activeWindow());
     if (chooser.exec() != QDialog::Accepted)

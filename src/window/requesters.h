@@ -15,7 +15,11 @@ enum class MessageIcon { error, information, warning };
 enum class MessageButtons { ok, yesNo };
 enum class MessageAnswer { ok, yes, no };
 
-MessageAnswer showMessageBox(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons);
+// `details`, when not empty, stands beneath the text in smaller type: what
+// the user needs to know beyond the message itself (a file's name, why it
+// failed).
+MessageAnswer showMessageBox(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons,
+                             const std::string& details = {});
 // The chosen path, or "" when cancelled. The first filter pair is selected.
 std::string chooseOpenFile(const std::string& title, const std::string& filterList);
 // The path exactly as the user gave it (no extension added, no overwrite
@@ -51,6 +55,7 @@ struct Asked {
     MessageIcon icon = MessageIcon::error;
     MessageButtons buttons = MessageButtons::ok;
     ColorRef initialColor = 0;
+    std::string details; // a message's informative text
 };
 
 struct Answer {
