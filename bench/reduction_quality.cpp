@@ -282,6 +282,7 @@ int sweep(const std::vector<Sample>& samples)
         {"ours: error taken limited to 0.2", ours(withDiffusion([](auto& d) { d.limit = 0.2f; }))},
         {"ours: palette at speed 1", ours({.speed = 1})},
         {"ours: palette at speed 6", ours({.speed = 6})},
+        {"ours: palette with posterization 1", ours({.posterization = 1})},
     };
     const std::vector<double> theirDithered = imageMagickErrors(samples, true);
     std::printf("Dithered, against ImageMagick's Floyd-Steinberg (no worse in, ratio, ratio by case):\n");

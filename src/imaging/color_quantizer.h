@@ -10,9 +10,8 @@
 
 // How the colours are chosen (by libimagequant) and given to the pixels (by
 // our own error diffusion). The defaults did best in a sweep over these
-// settings (bench/reduction-vs-imagemagick.sh BUILD sweep): speeds 1 to 3
-// come out alike and 3 takes half the time of 1; posterization only adds
-// error.
+// settings (bench/reduction-vs-imagemagick.sh BUILD sweep): the palettes of
+// speeds 1, 3 and 6 come out alike, and posterization only adds error.
 struct QuantizerSettings {
     std::int32_t speed = 3;         // 1 (slowest, most thorough) to 10
     std::int32_t posterization = 0; // low bits dropped from each channel of the chosen colours, 0 to 4

@@ -1,7 +1,6 @@
 #include "imaging/nearest_color.h"
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 
 namespace {
@@ -57,18 +56,24 @@ std::uint8_t nearestEntry(const PaletteSearch& search, const ColorPoint& color, 
     const std::size_t start = search.placeOf[guess];
     std::size_t bestAt = start;
     float best = squaredDistance(search.points[start], color);
-    float reach = std::sqrt(best);
     const auto visit = [&](std::size_t at) {
         const float distance = squaredDistance(search.points[at], color);
-        if (distance < best) {
-            best = distance;
-            bestAt = at;
-            reach = std::sqrt(best);
-        }
+        bestAt = distance < best ? at : bestAt;
+        best = std::min(distance, best);
     };
-    for (std::size_t at = start + 1; at < search.keys.size() && search.keys[at] < key + reach; ++at)
+    // Both conditions in one test, so that each walk has a single branch,
+    // taken once at its end.
+    for (std::size_t at = start + 1; at < search.keys.size(); ++at) {
+        const float along = search.keys[at] - key;
+        if ((along > 0) & (along * along >= best))
+            break;
         visit(at);
-    for (std::size_t at = start; at-- > 0 && search.keys[at] > key - reach;)
+    }
+    for (std::size_t at = start; at-- > 0;) {
+        const float along = key - search.keys[at];
+        if ((along > 0) & (along * along >= best))
+            break;
         visit(at);
+    }
     return search.entries[bestAt];
 }
