@@ -42,7 +42,7 @@ std::span<const Tap> tapsOf(DiffusionKernel kernel)
 // The rows of error still to be taken: the current one and the two below,
 // two columns wider on each side than the picture, so that no tap needs a
 // test for the edges.
-constexpr std::int32_t margin = 2;
+constexpr std::size_t margin = 2;
 constexpr std::int32_t rowsAhead = 3;
 
 // How far beyond what the screen can show a pixel's colour may be pushed by
@@ -88,7 +88,7 @@ std::vector<std::uint8_t> mapToPalette(const PixelView& pixels, std::span<const 
     const PaletteSearch search = makePaletteSearch(points);
     const float carried = std::clamp(level, 0.0f, 1.0f) * settings.share;
     const std::span<const Tap> taps = tapsOf(settings.kernel);
-    const auto rowWidth = static_cast<std::size_t>(size + 2 * margin);
+    const std::size_t rowWidth = static_cast<std::size_t>(size) + 2 * margin;
     std::vector<Channels> errors(rowWidth * rowsAhead, Channels{});
 
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0);
