@@ -54,14 +54,15 @@ constexpr float overshoot = 0.5f;
 
 using Channels = std::array<float, 3>;
 
-Channels inSpace(DiffusionSpace space, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+Channels inSpace(const CielabTables& tables, DiffusionSpace space, std::uint8_t red, std::uint8_t green,
+                 std::uint8_t blue)
 {
     if (space == DiffusionSpace::linearLight)
-        return {linearFromSrgb(red), linearFromSrgb(green), linearFromSrgb(blue)};
+        return {tables.linearLevels[red], tables.linearLevels[green], tables.linearLevels[blue]};
     return {red / 255.0f, green / 255.0f, blue / 255.0f};
 }
 
-ColorPoint searchPoint(const DiffusionSettings& settings, const Channels& color)
+ColorPoint searchPoint(const CielabTables& tables, const DiffusionSettings& settings, const Channels& color)
 {
     if (settings.nearest == NearestBy::diffusionSpace)
         return color;
@@ -69,7 +70,7 @@ ColorPoint searchPoint(const DiffusionSettings& settings, const Channels& color)
                                 ? LinearRgb{color[0], color[1], color[2]}
                                 : LinearRgb{linearFromSrgbValue(color[0]), linearFromSrgbValue(color[1]),
                                             linearFromSrgbValue(color[2])};
-    const LabColor lab = labFromLinear(light);
+    const LabColor lab = labFromLinear(tables, light);
     return {lab.lightness, lab.a, lab.b};
 }
 
@@ -79,11 +80,12 @@ std::vector<std::uint8_t> mapToPalette(const PixelView& pixels, std::span<const 
                                        std::span<const ColorRef> palette, float level, const DiffusionSettings& settings)
 {
     const std::int32_t size = pixels.size;
+    const CielabTables& tables = cielabTables();
     std::vector<Channels> entries;
     std::vector<ColorPoint> points;
     for (const ColorRef color : palette) {
-        entries.push_back(inSpace(settings.space, redOf(color), greenOf(color), blueOf(color)));
-        points.push_back(searchPoint(settings, entries.back()));
+        entries.push_back(inSpace(tables, settings.space, redOf(color), greenOf(color), blueOf(color)));
+        points.push_back(searchPoint(tables, settings, entries.back()));
     }
     const PaletteSearch search = makePaletteSearch(points);
     const float carried = std::clamp(level, 0.0f, 1.0f) * settings.share;
@@ -108,14 +110,14 @@ std::vector<std::uint8_t> mapToPalette(const PixelView& pixels, std::span<const 
             if (masked[pixel] != 0)
                 continue;
             const std::uint8_t* rgb = pixels.rgb.data() + pixel * 3;
-            Channels wanted = inSpace(settings.space, rgb[0], rgb[1], rgb[2]);
+            Channels wanted = inSpace(tables, settings.space, rgb[0], rgb[1], rgb[2]);
             const Channels& owed = rows[0][x];
             for (std::size_t channel = 0; channel < 3; ++channel) {
                 const float error = settings.limit > 0 ? std::clamp(owed[channel], -settings.limit, settings.limit)
                                                        : owed[channel];
                 wanted[channel] = std::clamp(wanted[channel] + carried * error, -overshoot, 1.0f + overshoot);
             }
-            const std::uint8_t entry = nearestEntry(search, searchPoint(settings, wanted), previous);
+            const std::uint8_t entry = nearestEntry(search, searchPoint(tables, settings, wanted), previous);
             indices[pixel] = entry;
             previous = entry;
             if (carried == 0)

@@ -5,12 +5,6 @@
 
 namespace {
 
-float squaredDistance(const ColorPoint& first, const ColorPoint& second)
-{
-    const float d0 = first[0] - second[0], d1 = first[1] - second[1], d2 = first[2] - second[2];
-    return d0 * d0 + d1 * d1 + d2 * d2;
-}
-
 std::size_t widestAxis(std::span<const ColorPoint> palette)
 {
     std::size_t widest = 0;
@@ -44,36 +38,4 @@ PaletteSearch makePaletteSearch(std::span<const ColorPoint> palette)
         search.entries.push_back(static_cast<std::uint8_t>(entry));
     }
     return search;
-}
-
-std::uint8_t nearestEntry(const PaletteSearch& search, const ColorPoint& color, std::uint8_t guess)
-{
-    // From the guess's place, each way until a point lies beyond the colour
-    // on the axis by at least the best distance found: every point past it
-    // is farther still. Starting from a near guess keeps both walks short
-    // and spares a search for the colour's own place.
-    const float key = color[search.axis];
-    const std::size_t start = search.placeOf[guess];
-    std::size_t bestAt = start;
-    float best = squaredDistance(search.points[start], color);
-    const auto visit = [&](std::size_t at) {
-        const float distance = squaredDistance(search.points[at], color);
-        bestAt = distance < best ? at : bestAt;
-        best = std::min(distance, best);
-    };
-    // Both conditions in one test, so that each walk has a single branch,
-    // taken once at its end.
-    for (std::size_t at = start + 1; at < search.keys.size(); ++at) {
-        const float along = search.keys[at] - key;
-        if ((along > 0) & (along * along >= best))
-            break;
-        visit(at);
-    }
-    for (std::size_t at = start; at-- > 0;) {
-        const float along = key - search.keys[at];
-        if ((along > 0) & (along * along >= best))
-            break;
-        visit(at);
-    }
-    return search.entries[bestAt];
 }
