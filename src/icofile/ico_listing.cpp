@@ -167,16 +167,6 @@ IcoInspection inspectIcon(std::span<const std::uint8_t> bytes, CursorFiles curso
 
 namespace {
 
-// Bits per pixel of a PNG of this colour type and bit depth.
-std::int32_t pngBitsPerPixel(const IcoImageFacts& facts)
-{
-    switch (facts.pngColorType) {
-    case 2: return 3 * facts.imageBits;
-    case 4: return 2 * facts.imageBits;
-    case 6: return 4 * facts.imageBits;
-    default: return facts.imageBits; // grey, palette
-    }
-}
 
 std::string edges(std::int32_t width, std::int32_t height) { return std::to_string(width) + " x " + std::to_string(height); }
 
@@ -194,7 +184,7 @@ void warnAboutFields(std::size_t index, const IcoImageFacts& facts, bool cursor,
         warn("the directory says " + edges(facts.width, facts.height) + ", " + kind + " is " +
              edges(facts.imageWidth, facts.imageHeight));
     // Readers take the bit count from the image itself.
-    if (const std::int32_t bits = facts.storedAsPng ? pngBitsPerPixel(facts) : facts.imageBits; !cursor && facts.bitsPerPixel != bits)
+    if (const std::int32_t bits = imageBitsPerPixel(facts); !cursor && facts.bitsPerPixel != bits)
         note("the directory says " + std::to_string(facts.bitsPerPixel) + " bits per pixel, " + kind + " has " +
              std::to_string(bits));
 
@@ -228,6 +218,19 @@ void warnAboutFields(std::size_t index, const IcoImageFacts& facts, bool cursor,
 }
 
 } // namespace
+
+std::int32_t imageBitsPerPixel(const IcoImageFacts& facts)
+{
+    if (!facts.storedAsPng)
+        return facts.imageBits;
+    // A PNG's bits per sample times its samples per pixel.
+    switch (facts.pngColorType) {
+    case 2: return 3 * facts.imageBits;
+    case 4: return 2 * facts.imageBits;
+    case 6: return 4 * facts.imageBits;
+    default: return facts.imageBits; // grey, palette
+    }
+}
 
 std::vector<IcoWarning> inspectionWarnings(const IcoInspection& inspection)
 {

@@ -65,6 +65,10 @@ struct IcoInspection {
 enum class CursorFiles { refused, taken };
 IcoInspection inspectIcon(std::span<const std::uint8_t> bytes, CursorFiles cursors = CursorFiles::refused);
 
+// Bits per pixel of the image itself: a bitmap's bit count, a PNG's bits
+// per sample times its samples.
+std::int32_t imageBitsPerPixel(const IcoImageFacts& facts);
+
 // One disagreement between a directory field and its image, or between
 // images, as a plain sentence. A harmless one changes nothing a reader shows
 // or reads: a bit count other than the image's own (readers take it from

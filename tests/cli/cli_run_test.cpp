@@ -319,7 +319,7 @@ TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
     };
     for (const Case& c : std::vector<Case>{
              {"cut.ico", "cut.ico is damaged: image 1 reaches past the end of the file.\n"},
-             {"logo.png", "logo.png is not an icon file.\n"},
+             {"logo.png", "logo.png is not an icon or cursor file.\n"},
              {"missing.ico", "File could not be read: missing.ico\n"},
              // These would block, abort or fill the memory if read like a file.
              {"icons", "icons is not a regular file.\n"},
