@@ -108,7 +108,8 @@ bool appendEntries(PictureSource& source, const PictureRequest& request, OutputK
         if (!fitColors(image, request, pixelsKept.reduced, errors))
             return false;
         icon.push_back(image);
-        made.clickPoints.push_back(clickPointInSquare(request.hotspot, shape.width, shape.height, size, fitRuleFor(request)));
+        const PictureSize frame = clickPointFrame(source);
+        made.clickPoints.push_back(clickPointInSquare(request.hotspot, frame.width, frame.height, size, fitRuleFor(request)));
     }
     if (source.translucentDropped)
         errors << "Transparency dropped: " << request.path << " has transparent pixels, which a " << request.depth

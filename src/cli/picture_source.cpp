@@ -152,7 +152,7 @@ bool loadSvgFile(const PictureRequest& request, PictureSource& source, std::ostr
 }
 
 // Each size drawn from the vector, never resampled from another.
-std::vector<PictureHandle> svgSquares(const PictureSource& source, std::span<const std::int32_t> edges, FitRule rule,
+std::vector<PictureHandle> svgSquares(PictureSource& source, std::span<const std::int32_t> edges, FitRule rule,
                                       std::ostream& errors)
 {
     SvgSizes drawn = renderSvgSizes(source.svg.bytes, source.svgPath, edges, rule);
@@ -160,6 +160,7 @@ std::vector<PictureHandle> svgSquares(const PictureSource& source, std::span<con
         errors << "Image could not be loaded: " << source.svgPath << ": " << svgStatusMessage(drawn.status) << '\n';
         return {};
     }
+    source.svgPixels = drawn.pixels;
     std::vector<PictureHandle> squares;
     for (PictureRaster& raster : drawn.rasters)
         squares.push_back(adoptPicture(std::move(raster)));
@@ -215,6 +216,11 @@ std::vector<PictureHandle> squareImages(PictureSource& source, std::span<const s
         }
     }
     return squares;
+}
+
+PictureSize clickPointFrame(const PictureSource& source)
+{
+    return source.svgPath.empty() ? sourceSize(source) : source.svgPixels;
 }
 
 void freePictureSource(PictureSource& source)

@@ -24,6 +24,7 @@ struct PictureSource {
     std::vector<IcoImageFacts> iconImages;
     FileContents svg;     // the SVG file's bytes, empty for the others
     std::string svgPath;  // where they came from, for the images it refers to
+    PictureSize svgPixels; // its own size at 96 pixels per inch, known once drawn
     bool alphaUsed = true;            // the squares keep alpha; without it they are opaque
     bool tellDroppedAlpha = false;    // the user chose no transparency for opaque squares
     bool translucentDropped = false;  // ... and the picture had alpha that they do not keep
@@ -42,5 +43,9 @@ PictureSize sourceSize(const PictureSource& source);
 // reason goes to `errors`. The caller frees them.
 std::vector<PictureHandle> squareImages(PictureSource& source, std::span<const std::int32_t> edges, FitRule rule,
                                         std::ostream& errors);
+
+// The size a click point is given in: the picture's own, for an SVG its
+// size at 96 pixels per inch, known once squareImages has drawn it.
+PictureSize clickPointFrame(const PictureSource& source);
 
 void freePictureSource(PictureSource& source);

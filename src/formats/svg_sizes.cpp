@@ -29,13 +29,13 @@ rlim_t dataInUse()
     return 0;
 }
 
-// The child's results: one status per size, then each size's RGB and alpha
-// planes in turn.
+// The child's results: one status per size, the document's own size, then
+// each size's RGB and alpha planes in turn.
 class SharedResults {
 public:
     explicit SharedResults(std::span<const std::int32_t> edges) : edges_(edges)
     {
-        bytes_ = sizeof(SvgStatus) * edges.size();
+        bytes_ = sizeof(SvgStatus) * edges.size() + sizeof(PictureSize);
         for (const std::int32_t edge : edges)
             bytes_ += static_cast<std::size_t>(edge) * static_cast<std::size_t>(edge) * 4;
         void* memory = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -51,9 +51,10 @@ public:
 
     bool valid() const { return memory_ != nullptr; }
     SvgStatus* statuses() { return reinterpret_cast<SvgStatus*>(memory_); }
+    PictureSize* pixels() { return reinterpret_cast<PictureSize*>(memory_ + sizeof(SvgStatus) * edges_.size()); }
     std::uint8_t* planes(std::size_t index)
     {
-        std::uint8_t* at = memory_ + sizeof(SvgStatus) * edges_.size();
+        std::uint8_t* at = memory_ + sizeof(SvgStatus) * edges_.size() + sizeof(PictureSize);
         for (std::size_t i = 0; i < index; ++i)
             at += static_cast<std::size_t>(edges_[i]) * static_cast<std::size_t>(edges_[i]) * 4;
         return at;
@@ -84,6 +85,7 @@ private:
         setrlimit(RLIMIT_CORE, &noCore) != 0 || signal(SIGPROF, SIG_DFL) == SIG_ERR || setitimer(ITIMER_PROF, &timer, nullptr) != 0)
         _exit(1);
     const SvgLoad load = loadSvg(file, svgFile);
+    *results.pixels() = load.document.pixels();
     for (std::size_t i = 0; i < edges.size(); ++i) {
         if (load.status != SvgStatus::ok) {
             results.statuses()[i] = load.status;
@@ -100,7 +102,7 @@ private:
     _exit(0);
 }
 
-SvgSizes failed(SvgStatus status) { return SvgSizes{status, {}}; }
+SvgSizes failed(SvgStatus status) { return SvgSizes{status, {}, {}}; }
 
 } // namespace
 
@@ -133,7 +135,7 @@ SvgSizes renderSvgSizes(std::span<const std::uint8_t> file, const std::filesyste
     if (!WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0)
         return failed(SvgStatus::tooComplex);
 
-    SvgSizes sizes{SvgStatus::ok, {}};
+    SvgSizes sizes{SvgStatus::ok, {}, *results.pixels()};
     for (std::size_t i = 0; i < edges.size(); ++i) {
         if (results.statuses()[i] != SvgStatus::ok)
             return failed(results.statuses()[i]);

@@ -20,6 +20,7 @@ constexpr std::size_t SvgMemoryPerSize = std::size_t{64} << 20;
 struct SvgSizes {
     SvgStatus status = SvgStatus::damaged; // ok only when every size was drawn
     std::vector<PictureRaster> rasters;    // one per asked edge, in order
+    PictureSize pixels;                    // the document's own size, SvgDocument::pixels
 };
 
 // Parses the SVG once and draws it at each edge, as loadSvg and renderSvg
