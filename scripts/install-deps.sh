@@ -16,6 +16,7 @@ packages=(
   libx11-dev
   desktop-file-utils appstream dpkg-dev fakeroot lintian file bash-completion
   clang-tidy
+  wine gcc-mingw-w64-x86-64
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
