@@ -2,7 +2,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/icon_file_bytes.h"
-#include "icofile/animated_cursor.h"
+#include "icofile/ani_listing.h"
 #include "icofile/ico_listing.h"
 #include "platform/files.h"
 #include "imaging/picture_store.h"
@@ -50,14 +50,10 @@ bool extractImages(std::span<const std::uint8_t> bytes, const IcoInspection& ins
 int extractFrames(std::span<const std::uint8_t> bytes, const std::string& stem, const std::string& folder,
                   const std::string& iconPath, std::ostream& out, std::ostream& errors)
 {
-    const AniInspection animation = inspectAnimatedCursor(bytes);
-    std::vector<IcoInspection> frames;
-    for (const AniFrameBytes& frame : animation.frames) {
-        frames.push_back(inspectIcon(bytes.subspan(frame.offset, frame.byteCount), CursorFiles::taken));
-        if (frames.back().error != IcoInspectError::none)
-            break;
-    }
-    if (animation.error != AniInspectError::none || frames.empty() || frames.back().error != IcoInspectError::none) {
+    const AniListing listing = listAnimatedCursor(bytes);
+    const AniInspection& animation = listing.animation;
+    const std::vector<IcoInspection>& frames = listing.frames;
+    if (animation.error != AniInspectError::none) {
         errors << iconPath << " is not a readable animated cursor; run 'pixmint-cli info' on it for the reason.\n";
         return ExitFailure;
     }

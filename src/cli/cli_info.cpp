@@ -2,7 +2,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/icon_file_bytes.h"
-#include "icofile/animated_cursor.h"
+#include "icofile/ani_listing.h"
 #include "icofile/ico_listing.h"
 
 #include <iomanip>
@@ -110,29 +110,29 @@ std::string describeAniFailure(const std::string& path, AniInspectError error)
         return damaged + "its rates or sequence do not match its steps.";
     case AniInspectError::frameOutOfRange:
         return damaged + "its sequence names a frame it does not hold.";
+    case AniInspectError::tooManyImages:
+        return damaged + "more than " + std::to_string(MaximumAniImages) + " images in all its frames.";
+    case AniInspectError::frameDamaged:
     case AniInspectError::none:
         break;
     }
     return path + " could not be inspected.";
 }
 
-int listAnimatedCursor(const std::string& path, std::span<const std::uint8_t> bytes, bool verbose, std::ostream& out,
-                       std::ostream& errors)
+int printAnimatedCursor(const std::string& path, std::span<const std::uint8_t> bytes, bool verbose, std::ostream& out,
+                        std::ostream& errors)
 {
-    const AniInspection animation = inspectAnimatedCursor(bytes);
+    // Every frame is checked before anything is listed, as an icon's images are.
+    const AniListing listing = listAnimatedCursor(bytes);
+    const AniInspection& animation = listing.animation;
+    const std::vector<IcoInspection>& frames = listing.frames;
+    if (animation.error == AniInspectError::frameDamaged) {
+        errors << describeFailure(path + " frame " + std::to_string(frames.size() - 1), frames.back()) << '\n';
+        return ExitFailure;
+    }
     if (animation.error != AniInspectError::none) {
         errors << describeAniFailure(path, animation.error) << '\n';
         return ExitFailure;
-    }
-    // Every frame is checked before anything is listed, as for an icon.
-    std::vector<IcoInspection> frames;
-    for (std::size_t index = 0; index < animation.frames.size(); ++index) {
-        const AniFrameBytes& frame = animation.frames[index];
-        frames.push_back(inspectIcon(bytes.subspan(frame.offset, frame.byteCount), CursorFiles::taken));
-        if (frames.back().error != IcoInspectError::none) {
-            errors << describeFailure(path + " frame " + std::to_string(index), frames.back()) << '\n';
-            return ExitFailure;
-        }
     }
     out << path << ": animated cursor, " << frames.size() << (frames.size() == 1 ? " frame, " : " frames, ")
         << animation.steps.size() << (animation.steps.size() == 1 ? " step" : " steps") << '\n';
@@ -157,7 +157,7 @@ int runInfo(const std::string& path, bool verbose, std::ostream& out, std::ostre
     if (file.failure != ReadFailure::none)
         return ExitFailure;
     if (startsLikeAnimatedCursor(file.bytes))
-        return listAnimatedCursor(path, file.bytes, verbose, out, errors);
+        return printAnimatedCursor(path, file.bytes, verbose, out, errors);
     const IcoInspection inspection = inspectIcon(file.bytes, CursorFiles::taken);
     if (inspection.error != IcoInspectError::none) {
         errors << describeFailure(path, inspection) << '\n';

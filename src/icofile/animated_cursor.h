@@ -44,6 +44,9 @@ static_assert(recordBytes<AniHeader>() == AniHeaderBytes);
 // that a file claiming more is refused before anything is read for it.
 inline constexpr std::uint32_t MaximumAniFrames = 1024;
 inline constexpr std::uint32_t MaximumAniSteps = 4096;
+// Images in all frames together: what extract writes of one file stays
+// that of 16 full icons, however many entries a frame lets share one image.
+inline constexpr std::size_t MaximumAniImages = 4096;
 
 // Milliseconds to jiffies, rounded to the nearest, at least 1 (0 would
 // stop the animation), and back.
@@ -88,6 +91,8 @@ enum class AniInspectError {
     frameCountWrong,    // the header counts other frames than the list holds
     stepsWrong,         // a rate or sequence of the wrong length, steps without a sequence other than the frames
     frameOutOfRange,    // the sequence names a frame the file lacks
+    tooManyImages,      // beyond MaximumAniImages in all frames together
+    frameDamaged,       // a frame is no readable icon or cursor file
 };
 
 struct AniInspection {
