@@ -61,7 +61,8 @@ int extractFrames(std::span<const std::uint8_t> bytes, const std::string& stem, 
     bool written = true;
     for (std::size_t index = 0; index < frames.size(); ++index) {
         const std::string number = std::to_string(index);
-        const std::string frameStem = stem + "-" + std::string(digits - number.size(), '0') + number;
+        std::string frameStem = stem + "-";
+        frameStem.append(digits - number.size(), '0').append(number);
         const AniFrameBytes& frame = animation.frames[index];
         written = extractImages(bytes.subspan(frame.offset, frame.byteCount), frames[index], frameStem, folder, iconPath,
                                 out, errors) && written;
