@@ -51,8 +51,8 @@ std::vector<std::uint8_t> encodeAnimatedCursor(std::span<const AniFrame> frames)
     const std::size_t riff = startChunk(out, "RIFF");
     appendId(out, "ACON");
 
-    // As Windows' own cursors have it: the frames are icon resources, so
-    // the header leaves their size and depth 0.
+    // The frames are icon resources, which carry their own sizes and
+    // depths; Windows reads none of the header's, so they stay 0.
     AniHeader header;
     header.headerBytes = AniHeaderBytes;
     header.frames = static_cast<std::uint32_t>(frames.size());
