@@ -40,7 +40,7 @@ WebpAnimation readWebpAnimation(std::span<const std::uint8_t> file, std::size_t 
         return failed(PictureStatus::damaged);
     const std::int64_t canvasPixels = std::int64_t{info.canvas_width} * info.canvas_height;
     if (!fitsPixelBudget(info.canvas_width, info.canvas_height) || info.frame_count == 0 || info.frame_count > maximumFrames ||
-        canvasPixels * info.frame_count > MaximumPicturePixels)
+        canvasPixels * info.frame_count > MaximumAnimationPixels)
         return failed(PictureStatus::overBudget);
 
     WebpAnimation animation{PictureStatus::loaded, {}};
