@@ -161,6 +161,17 @@ TEST_F(CliCursorTest, InfoListsClickPointsAndAnAnimatedCursorsSteps)
                             "    0      1       1    32        0       48        22  0,0      0\n");
 }
 
+TEST_F(CliCursorTest, AClickPointOutsideItsImageIsWarnedAbout)
+{
+    ChunkBytes cursor = tinyCursor();
+    cursor[10] = 1; // x of the 1 x 1 image
+    writeFileBytes(folder.file("off.cur"), cursor);
+    const CliRun run = runCli(folder.path(), {"info", "off.cur"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.out, HasSubstr("    0      1       1    32        0       48        22  1,0      0\n"
+                                   "warning: image 0: the click point 1,0 lies outside the image\n"));
+}
+
 TEST_F(CliCursorTest, ExtractNamesAnAnimatedCursorsFramesSoTheySortInOrder)
 {
     std::vector<ChunkBytes> frames;

@@ -111,6 +111,14 @@ TEST(WindowsCursorReading, APngCursorAt32And48HasItsClickPointRoundedDownAndItsP
     // 5.5 and 8.5 times 32/48 are 3.67 and 5.67.
     EXPECT_EQ(windowsCursorDiffers(folder.path() / "arrow.cur", {32, {3, 5}, {}, {pngPixels(folder.file("arrow-0-32x32.png"))}}), "");
     EXPECT_EQ(windowsCursorDiffers(folder.path() / "arrow.cur", {48, {5, 8}, {}, {patternPixels(48)}}), "");
+
+    // A classic 8-bit cursor, its colours reduced and its mask from alpha.
+    ASSERT_EQ(runCli(folder.path(), {"create", "classic.cur", "--size", "32", "--depth", "8", "--transparent", "alpha",
+                                     "--hotspot", "5,8", "arrow.png"})
+                  .status,
+              0);
+    ASSERT_EQ(runCli(folder.path(), {"extract", "classic.cur"}).status, 0);
+    EXPECT_EQ(windowsCursorDiffers(folder.path() / "classic.cur", {32, {3, 5}, {}, {pngPixels(folder.file("classic-0-32x32.png"))}}), "");
 }
 
 TEST(WindowsCursorReading, AnSvgCursorAtTheFiveDefaultSizesHasItsClickPointScaledToEach)
