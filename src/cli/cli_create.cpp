@@ -5,6 +5,7 @@
 #include "cli/fit_colors.h"
 #include "cli/output_file.h"
 #include "cli/picture_source.h"
+#include "icofile/cursor_sizes.h"
 #include "model/icon_entry.h"
 #include "model/picture_scaling.h"
 #include "icofile/ico_encoder.h"

@@ -30,7 +30,4 @@ bool isIconDepth(std::int32_t depth);
 bool isEncodableSize(std::int32_t size);
 // The edges icons are commonly made at: the window's and 256.
 inline constexpr std::array<std::int32_t, 7> StandardIconSizes = {16, 24, 32, 48, 64, 128, 256};
-// The Windows pointer at 100, 150, 200, 300 and 400 % scaling; Windows
-// scales the nearest to the pointer size the user set.
-inline constexpr std::array<std::int32_t, 5> StandardCursorSizes = {32, 48, 64, 96, 128};
 bool isEncodableDepth(std::int32_t depth);
