@@ -31,6 +31,12 @@ std::vector<std::uint8_t> encodeAnimation(const MadeImages& made, std::ostream& 
 {
     const std::span<const IconImage> images = made.images;
     const std::span<const ClickPoint> clickPoints = made.clickPoints;
+    // What info and extract read back, create writes.
+    if (made.frames.size() > MaximumAniFrames || images.size() > MaximumAniImages) {
+        errors << "An animated cursor holds at most " << MaximumAniFrames << " frames and " << MaximumAniImages
+               << " images in all; these pictures make " << made.frames.size() << " frames of " << images.size() << " images.\n";
+        return {};
+    }
     const FrameImages& first = made.frames.front();
     const std::vector<std::int32_t> sizes = sizesOf(images.subspan(first.first, first.count));
     std::vector<AniFrame> frames;
@@ -44,11 +50,6 @@ std::vector<std::uint8_t> encodeAnimation(const MadeImages& made, std::ostream& 
         }
         frames.push_back({encodeCursorImages(images.subspan(frame.first, frame.count), clickPoints.subspan(frame.first, frame.count)),
                           jiffiesFromMilliseconds(frame.milliseconds)});
-    }
-    if (frames.size() > MaximumAniFrames) {
-        errors << "An animated cursor holds at most " << MaximumAniFrames << " frames; these pictures make "
-               << frames.size() << ".\n";
-        return {};
     }
     return encodeAnimatedCursor(frames);
 }

@@ -131,6 +131,21 @@ TEST_F(CliCursorTest, FramesOfDifferentSizesAreRefusedWithTheirSizes)
     EXPECT_FALSE(std::filesystem::exists(folder.file("anim.ani")));
 }
 
+TEST_F(CliCursorTest, CreateWritesNoAnimatedCursorItsOwnReadingWouldRefuse)
+{
+    writePicture("dot.png", 1, 1);
+    std::string ones = "1";
+    for (int i = 1; i < 255; ++i)
+        ones += ",1";
+    // 17 frames of 255 images pass the 4096 images of all frames together.
+    std::vector<std::string> arguments = {"create", "many.ani", "--size", ones};
+    arguments.insert(arguments.end(), 17, "dot.png");
+    const CliRun run = runCli(folder.path(), arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.errors, HasSubstr("at most 1024 frames and 4096 images in all; these pictures make 17 frames of 4335 images"));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("many.ani")));
+}
+
 TEST_F(CliCursorTest, InfoListsClickPointsAndAnAnimatedCursorsSteps)
 {
     writePicture("p.png", 48, 48);
