@@ -8,7 +8,6 @@
 #include "icofile/cursor_sizes.h"
 #include "model/icon_entry.h"
 #include "model/picture_scaling.h"
-#include "icofile/ico_encoder.h"
 #include "platform/files.h"
 #include "imaging/picture_pixels.h"
 #include "icofile/ico_layout.h"
