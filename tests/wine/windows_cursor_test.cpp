@@ -112,6 +112,10 @@ TEST(WindowsCursorReading, APngCursorAt32And48HasItsClickPointRoundedDownAndItsP
     EXPECT_EQ(windowsCursorDiffers(folder.path() / "arrow.cur", {32, {3, 5}, {}, {pngPixels(folder.file("arrow-0-32x32.png"))}}), "");
     EXPECT_EQ(windowsCursorDiffers(folder.path() / "arrow.cur", {48, {5, 8}, {}, {patternPixels(48)}}), "");
 
+    // Stored as PNG, which Windows' code reads in cursors as in icons.
+    ASSERT_EQ(runCli(folder.path(), {"create", "png.cur", "--size", "48", "--png", "--hotspot", "5,8", "arrow.png"}).status, 0);
+    EXPECT_EQ(windowsCursorDiffers(folder.path() / "png.cur", {48, {5, 8}, {}, {patternPixels(48)}}), "");
+
     // A classic 8-bit cursor, its colours reduced and its mask from alpha.
     ASSERT_EQ(runCli(folder.path(), {"create", "classic.cur", "--size", "32", "--depth", "8", "--transparent", "alpha",
                                      "--hotspot", "5,8", "arrow.png"})
