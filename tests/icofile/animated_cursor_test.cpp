@@ -1,9 +1,13 @@
 #include "icofile/animated_cursor.h"
+#include "icofile/ani_listing.h"
 
 #include "support/riff_chunks.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -129,6 +133,32 @@ TEST(AnimatedCursor, DamagedStructuresAreRefusedWithTheirReason)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(inspectAnimatedCursor(c.file).error, c.error);
     }
+}
+
+// What the fuzzer finds lands among the crashers; the seeds include an
+// animated cursor of our own, which must list whole.
+TEST(AnimatedCursor, KnownCrashersAndTheSeedsAreListedOrRefusedCleanly)
+{
+    std::size_t listed = 0;
+    for (const char* folder : {PIXMINT_CRASHERS_DIR, PIXMINT_SEEDS_DIR}) {
+        for (const auto& item : std::filesystem::directory_iterator(folder)) {
+            if (!item.is_regular_file() || item.path().extension() == ".md")
+                continue;
+            SCOPED_TRACE(item.path().filename().string());
+            std::ifstream in(item.path(), std::ios::binary);
+            const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            const AniListing listing = listAnimatedCursor(file);
+            for (const AniFrameBytes& frame : listing.animation.frames)
+                EXPECT_LE(std::uint64_t{frame.offset} + frame.byteCount, file.size());
+            for (const AniStep& step : listing.animation.steps)
+                EXPECT_LT(step.frame, listing.animation.frames.size());
+            if (item.path().extension() == ".ani") {
+                EXPECT_EQ(listing.animation.error, AniInspectError::none);
+                ++listed;
+            }
+        }
+    }
+    EXPECT_GT(listed, 0u) << "no animated cursor among the seeds";
 }
 
 } // namespace
