@@ -320,11 +320,11 @@ TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
     for (const Case& c : std::vector<Case>{
              {"cut.ico", "cut.ico is damaged: image 1 reaches past the end of the file.\n"},
              {"logo.png", "logo.png is not an icon file.\n"},
-             {"missing.ico", "File could not be read: missing.ico\n"},
+             {"missing.ico", "File could not be read: missing.ico: unreadable\n"},
              // These would block, abort or fill the memory if read like a file.
-             {"icons", "icons is not a regular file.\n"},
-             {"pipe.png", "pipe.png is not a regular file.\n"},
-             {"/dev/zero", "/dev/zero is not a regular file.\n"},
+             {"icons", "File could not be read: icons: not a regular file\n"},
+             {"pipe.png", "File could not be read: pipe.png: not a regular file\n"},
+             {"/dev/zero", "File could not be read: /dev/zero: not a regular file\n"},
          }) {
         SCOPED_TRACE(c.file);
         const CliRun refused = runCli(folder.path(), {"info", c.file});
