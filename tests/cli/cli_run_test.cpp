@@ -1,6 +1,7 @@
 #include "cli_test_support.h"
 #include "icofile/ico_listing.h"
 #include "support/temp_folder.h"
+#include "support/header_only_bitmap.h"
 #include "support/write_failures.h"
 
 #include <gtest/gtest.h>
@@ -188,26 +189,6 @@ TEST_F(CliRunTest, FailuresLeaveAnExistingIconAlone)
         }
         EXPECT_EQ(output(), oldIcon);
     }
-}
-
-// A Windows bitmap header of 24 bits claiming `width` x `height`, without
-// any pixels.
-std::vector<std::uint8_t> bitmapHeaderOnly(std::uint32_t width, std::uint32_t height)
-{
-    std::vector<std::uint8_t> file(54, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t value) {
-        for (std::size_t i = 0; i < 4; ++i)
-            file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    file[26] = 1;
-    file[28] = 24;
-    return file;
 }
 
 TEST_F(CliRunTest, LoadFailuresSayWhy)
