@@ -95,6 +95,11 @@ const PictureSignature& signatureOf(PictureKind kind)
     return *std::find_if(Signatures.begin(), Signatures.end(), [&](const PictureSignature& s) { return s.kind == kind; });
 }
 
+bool isRasterKind(PictureKind kind)
+{
+    return kind != PictureKind::unknown && signatureOf(kind).decode != nullptr;
+}
+
 PictureStatus statusOf(ReadFailure failure)
 {
     switch (failure) {
@@ -125,11 +130,6 @@ PictureLoad adopted(PictureStatus status, PictureKind kind, WorkingOriginal& wor
 } // namespace
 
 void registerPictureDecoders() { decodersRegistered = true; }
-
-bool isRasterKind(PictureKind kind)
-{
-    return kind != PictureKind::unknown && signatureOf(kind).decode != nullptr;
-}
 
 PictureFile openPictureFile(const std::string& path, PictureKinds taken)
 {

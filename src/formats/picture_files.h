@@ -25,8 +25,6 @@ enum class PictureKind { unknown, bmp, jpeg, png, tga, tiff, webp, icon, svg };
 // notTaken.
 enum class PictureKinds { rasters, all };
 
-bool isRasterKind(PictureKind kind);
-
 // A picture file, opened: its kind, and `loaded` when it is open and of a
 // kind the caller takes (then `file` reads it), or why not.
 struct PictureFile {
