@@ -227,7 +227,9 @@ void damagePngImage(const std::string& path, std::size_t index)
 {
     std::vector<std::uint8_t> icon = readFileBytes(path);
     const std::size_t entry = 6 + 16 * index;
-    const std::size_t offset = icon[entry + 12] | icon[entry + 13] << 8 | icon[entry + 14] << 16 | icon[entry + 15] << 24;
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        offset |= std::size_t{icon[entry + 12 + i]} << (8 * i);
     const std::string idat = "IDAT";
     const auto data = std::search(icon.begin() + static_cast<std::ptrdiff_t>(offset), icon.end(), idat.begin(), idat.end()) + 4;
     ASSERT_LT(data + 40, icon.end());
