@@ -13,9 +13,9 @@
 // once from its first bytes, and that opened file goes to the one reader of
 // its kind, so a file replaced meanwhile is never read as two things.
 
-// Makes JPEG, PNG, TGA and TIFF files loadable, tried in that order after the
-// Windows bitmap reader, which is always present. Calling it again changes
-// nothing.
+// Makes every kind beside the Windows bitmap known: JPEG, PNG, icon and
+// cursor, TGA, TIFF, WebP and SVG, told in that order after the bitmap,
+// which is always known. Calling it again changes nothing.
 void registerPictureDecoders();
 
 // What a file holds, as its first bytes tell.
