@@ -2,6 +2,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/icon_file_bytes.h"
+#include "formats/picture_readers.h"
 #include "icofile/ani_listing.h"
 #include "icofile/ico_listing.h"
 #include "platform/files.h"
@@ -80,7 +81,7 @@ int runExtract(const std::string& iconPath, const std::string& folder, std::ostr
     const std::span<const std::uint8_t> bytes = file.bytes;
     registerPictureDecoders();
     const std::string stem = std::filesystem::path(iconPath).stem().string();
-    if (startsLikeAnimatedCursor(bytes))
+    if (looksLikeAnimatedCursor(bytes))
         return extractFrames(bytes, stem, folder, iconPath, out, errors);
     const IcoInspection inspection = inspectIcon(bytes, CursorFiles::taken);
     if (inspection.error != IcoInspectError::none) {

@@ -2,6 +2,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/icon_file_bytes.h"
+#include "formats/picture_readers.h"
 #include "icofile/animated_cursor.h"
 #include "icofile/ico_listing.h"
 
@@ -66,7 +67,7 @@ int runInfo(const std::string& path, bool verbose, std::ostream& out, std::ostre
     const FileContents file = readIconFile(path, errors);
     if (file.failure != ReadFailure::none)
         return ExitFailure;
-    if (startsLikeAnimatedCursor(file.bytes))
+    if (looksLikeAnimatedCursor(file.bytes))
         return printAnimatedCursor(path, file.bytes, verbose, out, errors);
     const IcoInspection inspection = inspectIcon(file.bytes, CursorFiles::taken);
     if (inspection.error != IcoInspectError::none) {

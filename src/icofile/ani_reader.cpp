@@ -1,6 +1,7 @@
 #include "icofile/animated_cursor.h"
 
 #include "formats/byte_reader.h"
+#include "formats/picture_readers.h"
 
 #include <algorithm>
 #include <optional>
@@ -75,14 +76,9 @@ AniInspection failed(AniInspectError error)
 
 } // namespace
 
-bool startsLikeAnimatedCursor(std::span<const std::uint8_t> bytes)
-{
-    return bytes.size() >= 12 && idIs(bytes.first(4), "RIFF") && idIs(bytes.subspan(8, 4), "ACON");
-}
-
 AniInspection inspectAnimatedCursor(std::span<const std::uint8_t> bytes)
 {
-    if (!startsLikeAnimatedCursor(bytes))
+    if (!looksLikeAnimatedCursor(bytes))
         return failed(AniInspectError::notAnimatedCursor);
     ByteReader riff(bytes);
     riff.skip(4);

@@ -108,6 +108,3 @@ struct AniInspection {
 // the file, never past the end of `bytes`. The frames' own bytes are left
 // to the icon listing.
 AniInspection inspectAnimatedCursor(std::span<const std::uint8_t> bytes);
-
-// Whether the bytes start like a RIFF file of form ACON.
-bool startsLikeAnimatedCursor(std::span<const std::uint8_t> bytes);
