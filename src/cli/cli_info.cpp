@@ -57,11 +57,6 @@ void listImages(const IcoInspection& inspection, bool verbose, const std::string
             out << "note: " << prefix << warning.text << '\n';
 }
 
-std::string describeIconFailure(const std::string& path, const IcoInspection& inspection)
-{
-    return path + " is " + iconInspectionFailure(inspection) + ".";
-}
-
 int runInfo(const std::string& path, bool verbose, std::ostream& out, std::ostream& errors)
 {
     const FileContents file = readIconFile(path, errors);
@@ -71,7 +66,7 @@ int runInfo(const std::string& path, bool verbose, std::ostream& out, std::ostre
         return printAnimatedCursor(path, file.bytes, verbose, out, errors);
     const IcoInspection inspection = inspectIcon(file.bytes, CursorFiles::taken);
     if (inspection.error != IcoInspectError::none) {
-        errors << describeIconFailure(path, inspection) << '\n';
+        errors << path << " is " << iconInspectionFailure(inspection) << ".\n";
         return ExitFailure;
     }
 

@@ -18,9 +18,6 @@ int runInfo(const std::string& path, bool verbose, std::ostream& out, std::ostre
 // `prefix`.
 void listImages(const IcoInspection& inspection, bool verbose, const std::string& prefix, std::ostream& out);
 
-// The line that says why `path` is no readable icon or cursor file.
-std::string describeIconFailure(const std::string& path, const IcoInspection& inspection);
-
 // info on an animated cursor: its steps with their frames and times, then
 // each frame's images. Returns an exit status.
 int printAnimatedCursor(const std::string& path, std::span<const std::uint8_t> bytes, bool verbose, std::ostream& out,

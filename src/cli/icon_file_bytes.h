@@ -1,5 +1,6 @@
 #pragma once
 
+#include "icofile/ani_listing.h"
 #include "icofile/ico_listing.h"
 #include "imaging/picture_store.h"
 #include "platform/file_reading.h"
@@ -18,6 +19,10 @@ std::string iconReadFailure(ReadFailure failure);
 // Why the listing refused an icon file ("not an icon or cursor file",
 // "damaged: ...").
 std::string iconInspectionFailure(const IcoInspection& inspection);
+
+// Why the listing refused an animated cursor ("a damaged animated cursor:
+// ...", "an animated cursor whose frame 2 is ...").
+std::string animatedCursorFailure(const AniListing& listing);
 
 // The whole icon file at `path`, for the commands that read an icon file.
 // When it cannot be read, says why on `errors` and returns contents whose
