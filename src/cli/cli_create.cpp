@@ -139,7 +139,8 @@ int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pi
             // its sizes are made, so big pictures do not pile up.
             const std::size_t first = made.images.size();
             const std::size_t frameStart = kind == OutputKind::animatedCursor ? first : 0;
-            const bool madeEntries = appendEntries(frame.source, request, kind, frameStart, made, pixelsKept, errors);
+            const bool madeEntries = readyFrameSource(request, frame, errors) &&
+                                     appendEntries(frame.source, request, kind, frameStart, made, pixelsKept, errors);
             freePictureSource(frame.source);
             if (!madeEntries) {
                 freeFrameSources(frames);

@@ -35,9 +35,16 @@ struct PictureSource {
     bool translucentDropped = false;  // ... and the picture had alpha that they do not keep
 };
 
-// Loads the picture of `request`, with alpha only when its images use it.
-// False, with the reason on `errors`, when it cannot be read.
+// Loads the picture of `request`, with alpha only when its images use it
+// (an animated cursor: its first frame, as an icon file). False, with the
+// reason on `errors`, when it cannot be read.
 bool loadPictureSource(const PictureRequest& request, PictureSource& source, std::ostream& errors);
+// The same for the picture's file, opened by the caller.
+bool loadOpenedPictureSource(const PictureRequest& request, PictureFile& opened, PictureSource& source, std::ostream& errors);
+// The same for an icon or cursor file already in memory (an animated
+// cursor's frame).
+bool loadIconPicture(const PictureRequest& request, std::span<const std::uint8_t> iconFile, PictureSource& source,
+                     std::ostream& errors);
 
 // The picture's size (an icon: its largest healthy image's; an SVG, drawn at
 // any size: the largest standard size).

@@ -187,6 +187,40 @@ TEST_F(CliCursorTest, AClickPointOutsideItsImageIsWarnedAbout)
                                    "warning: image 0: the click point 1,0 lies outside the image\n"));
 }
 
+TEST_F(CliCursorTest, AnAnimatedCursorAsAPictureGivesItsStepsToAnAnimatedCursorAndItsFirstFrameToACursor)
+{
+    // Frame 0 red, frame 1 blue; the sequence shows 0, 1, 0.
+    writeFileBytes(folder.file("old.ani"),
+                   form("RIFF", "ACON",
+                        joined({aniHeaderChunk(2, 3, 6, 3), chunk("seq ", longs({0, 1, 0})), chunk("rate", longs({6, 15, 1})),
+                                form("LIST", "fram", joined({chunk("icon", tinyCursor(0xFFFF0000)), chunk("icon", tinyCursor(0xFF0000FF))}))})));
+    ASSERT_EQ(runCli(folder.path(), {"create", "new.ani", "--size", "4", "--hotspot", "0,0", "old.ani"}).status, 0);
+    const std::vector<std::uint8_t> made = readFileBytes(folder.file("new.ani"));
+    const AniListing listing = listAnimatedCursor(made);
+    ASSERT_EQ(listing.animation.error, AniInspectError::none);
+    ASSERT_EQ(listing.animation.steps.size(), 3u);
+    EXPECT_EQ(listing.animation.steps[1].jiffies, 15u);
+    EXPECT_EQ(listing.animation.steps[2].jiffies, 1u);
+    ASSERT_EQ(listing.frames.size(), 3u);
+    EXPECT_EQ(listing.frames[0].images[0].imageWidth, 4);
+    // The centre of the one pixel of the frame, at 4 x 4.
+    EXPECT_EQ(listing.frames[0].images[0].clickPoint, (ClickPoint{2, 2}));
+
+    std::filesystem::create_directory(folder.file("parts"));
+    ASSERT_EQ(runCli(folder.path(), {"extract", "new.ani", "parts"}).status, 0);
+    EXPECT_EQ(readFileBytes(folder.file("parts/new-0-0-4x4.png")), readFileBytes(folder.file("parts/new-2-0-4x4.png")));
+    EXPECT_NE(readFileBytes(folder.file("parts/new-0-0-4x4.png")), readFileBytes(folder.file("parts/new-1-0-4x4.png")));
+
+    ASSERT_EQ(runCli(folder.path(), {"create", "first.cur", "--size", "4", "old.ani"}).status, 0);
+    ASSERT_EQ(runCli(folder.path(), {"extract", "first.cur", "parts"}).status, 0);
+    EXPECT_EQ(readFileBytes(folder.file("parts/first-0-4x4.png")), readFileBytes(folder.file("parts/new-0-0-4x4.png")));
+
+    writeFileBytes(folder.file("broken.ani"), form("RIFF", "ACON", aniHeaderChunk(1, 1)));
+    const CliRun broken = runCli(folder.path(), {"create", "x.ico", "broken.ani"});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_THAT(broken.errors, HasSubstr("Image could not be loaded: broken.ani: a damaged animated cursor: it has no frames"));
+}
+
 TEST_F(CliCursorTest, ExtractNamesAnAnimatedCursorsFramesSoTheySortInOrder)
 {
     std::vector<ChunkBytes> frames;
