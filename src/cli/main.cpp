@@ -80,7 +80,9 @@ A cursor's sizes default to 32, 48, 64, 96 and 128 (the Windows pointer at
 100 to 400 %), of a raster those up to its longer edge, at least 32. Each
 picture of an animated cursor is one frame, and every frame needs the same
 sizes; an animated WebP makes one frame of each of its frames, each shown
-for its own duration.
+for its own duration, and an animated cursor (.ani) one of each of its
+steps with its time. Into an icon or a cursor, an animated cursor gives its
+first frame.
 
 Examples:
   pixmint-cli create app.ico logo.svg
