@@ -10,32 +10,43 @@
 
 namespace {
 
-// The libraries the window program names as needed, as the system's own
-// tool reads them from the executable.
-std::vector<std::string> neededLibraries(const std::string& program)
+// The lines a command prints.
+std::vector<std::string> outputLines(const std::string& command)
 {
-    const std::string command = "readelf --dynamic '" + program + "'";
     const std::unique_ptr<FILE, int (*)(FILE*)> output(::popen(command.c_str(), "r"), ::pclose);
-    std::vector<std::string> libraries;
-    if (!output)
-        return libraries;
+    std::vector<std::string> lines;
     char line[512];
-    while (std::fgets(line, sizeof line, output.get()) != nullptr) {
-        const std::string text = line;
-        const std::size_t open = text.find("(NEEDED)") == std::string::npos ? std::string::npos : text.find('[');
-        const std::size_t close = text.find(']', open);
-        if (open != std::string::npos && close != std::string::npos)
-            libraries.push_back(text.substr(open + 1, close - open - 1));
-    }
-    return libraries;
+    while (output && std::fgets(line, sizeof line, output.get()) != nullptr)
+        lines.emplace_back(line);
+    return lines;
 }
 
-bool startsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
+// The libraries the window program is linked with and takes anything from,
+// as the system's own tools read them: those its executable names as
+// needed, less those the loader finds it never calls (a build that links
+// without --as-needed names more than it uses).
+std::vector<std::string> usedLibraries(const std::string& program)
+{
+    std::vector<std::string> unused;
+    for (const std::string& line : outputLines("ldd --unused '" + program + "'"))
+        if (const std::size_t slash = line.rfind('/'); line.starts_with("\t/") && slash != std::string::npos)
+            unused.push_back(line.substr(slash + 1, line.find_last_not_of("\n") - slash));
+    std::vector<std::string> used;
+    for (const std::string& line : outputLines("readelf --dynamic '" + program + "'")) {
+        const std::size_t open = line.find("(NEEDED)") == std::string::npos ? std::string::npos : line.find('[');
+        const std::size_t close = line.find(']', open);
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        const std::string library = line.substr(open + 1, close - open - 1);
+        if (std::find(unused.begin(), unused.end(), library) == unused.end())
+            used.push_back(library);
+    }
+    return used;
+}
 
-// Every library the window program is linked with is named in the About
-// box, in both languages; only the compiler's and the system's own
-// libraries go without.
-TEST(AboutCredits, NameEveryLibraryTheWindowProgramIsLinkedWith)
+// Every library the window program uses is named in the About box, in both
+// languages; only the compiler's and the system's own libraries go without.
+TEST(AboutCredits, NameEveryLibraryTheWindowProgramUses)
 {
     struct Credit {
         const char* soname;
@@ -46,17 +57,17 @@ TEST(AboutCredits, NameEveryLibraryTheWindowProgramIsLinkedWith)
                               {"libQt6", "Qt"}};
     const char* const uncredited[] = {"libc.", "libm.", "libstdc++.", "libgcc_s.", "libasan.", "libubsan.", "libtsan."};
 
-    const std::vector<std::string> needed = neededLibraries(PIXMINT_PATH);
-    ASSERT_FALSE(needed.empty()) << "readelf read nothing from " << PIXMINT_PATH;
+    const std::vector<std::string> used = usedLibraries(PIXMINT_PATH);
+    ASSERT_FALSE(used.empty()) << "readelf read nothing from " << PIXMINT_PATH;
     for (const std::int32_t language : {0, 1}) {
         currentLanguage = language;
         const std::string about = localizedText(AboutBodyText);
-        for (const std::string& library : needed) {
+        for (const std::string& library : used) {
             SCOPED_TRACE(library + ", language " + std::to_string(language));
-            if (std::any_of(std::begin(uncredited), std::end(uncredited), [&](const char* s) { return startsWith(library, s); }))
+            if (std::any_of(std::begin(uncredited), std::end(uncredited), [&](const char* prefix) { return library.starts_with(prefix); }))
                 continue;
             const Credit* credit = std::find_if(std::begin(credits), std::end(credits),
-                                                [&](const Credit& c) { return startsWith(library, c.soname); });
+                                                [&](const Credit& c) { return library.starts_with(c.soname); });
             ASSERT_NE(credit, std::end(credits)) << "linked, but this test knows no name for it";
             EXPECT_NE(about.find(credit->name), std::string::npos);
         }
