@@ -65,7 +65,7 @@ void writeIconTo(const std::string& basePath)
         writeIconFile(std::span<const IconEntry>(entries).first(std::min(entryCount, entries.size())), basePath);
     if (written != WriteStatus::written)
         showMessageBox(localizedText(WriteFailedTitleText), localizedText(WriteFailedText), MessageIcon::error, MessageButtons::ok,
-                       fileNameText(iconPath) + ": " + writeFailureReason(written, currentLanguage));
+                       fileFailureDetails(iconPath, writeFailureReason(written, currentLanguage)));
 }
 
 } // namespace
