@@ -62,7 +62,7 @@ void acceptLoadedPicture(IconEntry& entry, const WindowLoad& result)
     if (picture == FailedPicture) {
         const std::string reason = loadFailureReason(result.load.status, result.load.kind, PictureKinds::rasters, currentLanguage);
         showMessageBox(localizedText(ErrorTitleText), localizedText(LoadFailedText), MessageIcon::error, MessageButtons::ok,
-                       fileNameText(result.path) + ": " + reason);
+                       fileFailureDetails(result.path, reason));
         return;
     }
     if (picture == NoPicture)

@@ -8,6 +8,7 @@
 #include "icofile/cursor_sizes.h"
 #include "model/icon_entry.h"
 #include "model/picture_scaling.h"
+#include "model/write_failure_text.h"
 #include "platform/files.h"
 #include "imaging/picture_pixels.h"
 #include "icofile/ico_layout.h"
@@ -151,8 +152,10 @@ int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pi
     }
     const std::vector<std::uint8_t> bytes = encodeOutput(kind, made, errors);
     freeScaledPictures(scaledPictures);
-    if (bytes.empty() || !replaceFileAtomically(iconPath, bytes)) {
-        errors << (kind == OutputKind::icon ? "Icon" : "Cursor") << " could not be written: " << iconPath << '\n';
+    const WriteStatus written = bytes.empty() ? WriteStatus::notEncoded : replaceFileAtomically(iconPath, bytes);
+    if (written != WriteStatus::written) {
+        errors << (kind == OutputKind::icon ? "Icon" : "Cursor") << " could not be written: " << iconPath << ": "
+               << writeFailureReason(written, 0) << '\n';
         return ExitFailure;
     }
     return ExitSuccess;

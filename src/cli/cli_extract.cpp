@@ -5,6 +5,7 @@
 #include "formats/picture_readers.h"
 #include "icofile/ani_listing.h"
 #include "icofile/ico_listing.h"
+#include "model/write_failure_text.h"
 #include "platform/files.h"
 #include "imaging/picture_store.h"
 #include "formats/picture_files.h"
@@ -35,8 +36,8 @@ bool extractImages(std::span<const std::uint8_t> bytes, const IcoInspection& ins
         if (png.empty()) {
             errors << "Image " << index << " of " << iconPath << " could not be decoded.\n";
             written = false;
-        } else if (!replaceFileAtomically(path, png)) {
-            errors << "Picture could not be written: " << path << '\n';
+        } else if (const WriteStatus status = replaceFileAtomically(path, png); status != WriteStatus::written) {
+            errors << "Picture could not be written: " << path << ": " << writeFailureReason(status, 0) << '\n';
             written = false;
         } else {
             out << path << '\n';

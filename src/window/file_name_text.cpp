@@ -4,4 +4,7 @@
 
 #include <QFileInfo>
 
-std::string fileNameText(const std::string& path) { return toWindows1252(QFileInfo(fromLocalPath(path)).fileName()); }
+std::string fileFailureDetails(const std::string& path, const std::string& reason)
+{
+    return toWindows1252(QFileInfo(fromLocalPath(path)).fileName()) + ": " + reason;
+}
