@@ -6,15 +6,12 @@
 #include "imaging/square_fit.h"
 
 #include <dlfcn.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <string_view>
-#include <vector>
 
 namespace {
 
@@ -132,62 +129,6 @@ private:
     GError* error_ = nullptr;
 };
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-// The text after the first `end` in `text`; empty when there is none.
-std::string_view after(std::string_view text, std::string_view end)
-{
-    const std::size_t at = text.find(end);
-    return at == std::string_view::npos ? std::string_view{} : text.substr(at + end.size());
-}
-
-// XML whose root element is <svg>: only white space, a declaration,
-// processing instructions, comments and a document type may come before it.
-// A document type's internal subset is taken to end at the first "]>".
-bool looksLikeSvgText(std::string_view text)
-{
-    if (startsWith(text, "\xEF\xBB\xBF"))
-        text.remove_prefix(3);
-    for (;;) {
-        const std::size_t start = text.find_first_not_of(" \t\r\n");
-        if (start == std::string_view::npos)
-            return false;
-        text.remove_prefix(start);
-        if (startsWith(text, "<?"))
-            text = after(text, "?>");
-        else if (startsWith(text, "<!--"))
-            text = after(text, "-->");
-        else if (startsWith(text, "<!DOCTYPE"))
-            text = text.find('[') < text.find('>') ? after(text, "]>") : after(text, ">");
-        else
-            return startsWith(text, "<svg") && text.size() > 4 && std::string_view(" \t\r\n/>").find(text[4]) != std::string_view::npos;
-    }
-}
-
-bool isGzip(std::span<const std::uint8_t> file) { return file.size() >= 2 && file[0] == 0x1F && file[1] == 0x8B; }
-
-// A gzip stream inflated up to `limit` bytes; `complete` says whether it
-// ended within them. Empty when it is not a gzip stream.
-std::vector<std::uint8_t> inflated(std::span<const std::uint8_t> file, std::size_t limit, bool& complete)
-{
-    std::vector<std::uint8_t> text(limit);
-    z_stream stream{};
-    complete = false;
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return {};
-    stream.next_in = const_cast<Bytef*>(file.data());
-    stream.avail_in = static_cast<uInt>(std::min<std::size_t>(file.size(), UINT32_MAX));
-    stream.next_out = text.data();
-    stream.avail_out = static_cast<uInt>(text.size());
-    int result = Z_OK;
-    while (result == Z_OK && stream.avail_out > 0)
-        result = inflate(&stream, Z_NO_FLUSH);
-    text.resize(text.size() - stream.avail_out);
-    inflateEnd(&stream);
-    complete = result == Z_STREAM_END;
-    return result == Z_OK || result == Z_STREAM_END ? text : std::vector<std::uint8_t>{};
-}
-
 // An upper bound on the document's elements: its start tags.
 std::size_t elementCount(std::span<const std::uint8_t> text)
 {
@@ -267,25 +208,17 @@ void SvgDocument::Unref::operator()(void* object) const { rsvg()->objectUnref(ob
 
 bool svgLibraryAvailable() { return rsvg() != nullptr; }
 
-bool looksLikeSvg(std::span<const std::uint8_t> file)
-{
-    bool complete = false;
-    const std::vector<std::uint8_t> start = isGzip(file) ? inflated(file, SvgSniffedBytes, complete) : std::vector<std::uint8_t>{};
-    const std::span<const std::uint8_t> text = isGzip(file) ? std::span<const std::uint8_t>(start) : file.first(std::min(file.size(), SvgSniffedBytes));
-    return looksLikeSvgText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-}
-
 SvgLoad loadSvg(std::span<const std::uint8_t> file, const std::filesystem::path& svgFile)
 {
     // A compressed file is inflated here, so that neither its size nor its
     // elements escape the limits.
-    bool complete = true;
-    const std::vector<std::uint8_t> plain = isGzip(file) ? inflated(file, MaximumSvgBytes + 1, complete) : std::vector<std::uint8_t>{};
-    const std::span<const std::uint8_t> text = isGzip(file) ? std::span<const std::uint8_t>(plain) : file;
+    const bool compressed = isGzip(file);
+    const InflatedText inflated = compressed ? inflateGzip(file, MaximumSvgBytes + 1) : InflatedText{};
+    const std::span<const std::uint8_t> text = compressed ? std::span<const std::uint8_t>(inflated.bytes) : file;
     if (text.size() > MaximumSvgBytes || elementCount(text) > MaximumSvgElements)
         return failedLoad(SvgStatus::tooLarge);
-    if (!complete)
-        return failedLoad(SvgStatus::damaged);
+    if (compressed && inflated.end != InflatedText::End::complete)
+        return failedLoad(SvgStatus::compressedDamaged);
     const Rsvg* api = rsvg();
     if (api == nullptr)
         return failedLoad(SvgStatus::libraryMissing);
@@ -359,6 +292,8 @@ const char* svgStatusMessage(SvgStatus status)
         return "not enough memory to draw the SVG";
     case SvgStatus::tooComplex:
         return "the SVG takes more time or memory to draw than an icon may";
+    case SvgStatus::compressedDamaged:
+        return "the compressed SVG file is damaged";
     }
     return "";
 }

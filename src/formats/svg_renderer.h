@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/svg_text.h"
 #include "imaging/fit_rule.h"
 #include "imaging/picture_raster.h"
 
@@ -29,6 +30,7 @@ enum class SvgStatus {
     noSize,         // neither a viewBox nor an absolute width and height
     outOfMemory,
     tooComplex,     // drawing it took more time or memory than an icon may
+    compressedDamaged, // a gzip-compressed file cut short or corrupt
 };
 
 // Whether librsvg can be loaded; loads it on the first call.
@@ -62,12 +64,6 @@ struct SvgRender {
     SvgStatus status = SvgStatus::damaged;
     PictureRaster raster; // edge x edge, straight RGBA, alpha always present
 };
-
-// Whether the bytes are an SVG document: XML text whose root element is
-// <svg>, possibly gzip-compressed (.svgz). Only the first SvgSniffedBytes
-// (once inflated) are looked at, so a file's start is enough.
-constexpr std::size_t SvgSniffedBytes = 4096;
-bool looksLikeSvg(std::span<const std::uint8_t> file);
 
 // Parses an SVG file's bytes. `svgFile` is where they came from: the SVG
 // may refer to images in its own folder and below it, never elsewhere nor on

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,6 +68,21 @@ std::string wideSvg(const char* color)
 {
     return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 60"><rect width="100" height="60" fill=")") +
            color + R"("/></svg>)";
+}
+
+std::vector<std::uint8_t> gzipped(const std::string& text)
+{
+    std::vector<std::uint8_t> out(compressBound(static_cast<uLong>(text.size())) + 32);
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
 }
 
 class CliSvgTest : public testing::Test {
@@ -183,6 +199,37 @@ TEST_F(CliSvgTest, AnSvgThatCannotBeDrawnIsAClearFailure)
     const CliRun run = runCli(folder.path(), {"create", "app.ico", "nosize.svg"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "Image could not be loaded: nosize.svg: the SVG file has neither a viewBox nor a width and height\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("app.ico")));
+}
+
+TEST_F(CliSvgTest, SvgFilesAreTakenWhateverComesBeforeTheirRoot)
+{
+    // A licence of 4.9 KB first, plain and compressed: the icon is what the
+    // drawing without it gives.
+    std::string licence = "<?xml version=\"1.0\"?>\n<!--\n";
+    for (int i = 0; i < 80; ++i)
+        licence += "Permission is hereby granted, free of charge, to any person.\n";
+    licence += "-->\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n";
+    write("logo.svg", SquareLogo);
+    write("licensed.svg", licence + SquareLogo);
+    writeFileBytes(folder.file("licensed.svgz"), gzipped(licence + SquareLogo));
+    ASSERT_EQ(runCli(folder.path(), {"create", "plain.ico", "logo.svg"}).status, 0);
+    for (const std::string name : {"licensed.svg", "licensed.svgz"}) {
+        SCOPED_TRACE(name);
+        const CliRun run = runCli(folder.path(), {"create", "app.ico", name});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(readFileBytes(folder.file("app.ico")), readFileBytes(folder.file("plain.ico")));
+    }
+}
+
+TEST_F(CliSvgTest, ACompressedSvgCutShortIsDamaged)
+{
+    std::vector<std::uint8_t> cut = gzipped(SquareLogo);
+    cut.resize(cut.size() * 2 / 3);
+    writeFileBytes(folder.file("cut.svgz"), cut);
+    const CliRun run = runCli(folder.path(), {"create", "app.ico", "cut.svgz"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "Image could not be loaded: cut.svgz: the compressed SVG file is damaged\n");
     EXPECT_FALSE(std::filesystem::exists(folder.file("app.ico")));
 }
 

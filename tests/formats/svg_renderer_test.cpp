@@ -99,6 +99,14 @@ int edgeContrast(const Rgba& rgba)
     return largest;
 }
 
+std::string repeatedText(const std::string& text, int times)
+{
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
 std::vector<std::uint8_t> gzipped(const std::string& text)
 {
     std::vector<std::uint8_t> out(compressBound(text.size()) + 32);
@@ -314,6 +322,8 @@ TEST_F(SvgRenderer, RefusesWhatCannotBeDrawn)
     manyElements += "</svg>";
     std::vector<std::uint8_t> cutGzip = gzipped(tiny);
     cutGzip.resize(cutGzip.size() / 2);
+    std::vector<std::uint8_t> wrongCheckSum = gzipped(tiny);
+    wrongCheckSum[wrongCheckSum.size() - 5] ^= 0xFF;
     const std::vector<Case> cases = {
         {"not XML", bytesOf("just words"), 16, SvgStatus::damaged},
         {"unclosed element", bytesOf(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect)"), 16, SvgStatus::damaged},
@@ -322,7 +332,8 @@ TEST_F(SvgRenderer, RefusesWhatCannotBeDrawn)
         {"larger than the file limit", bytesOf(tiny + std::string(MaximumSvgBytes, ' ')), 16, SvgStatus::tooLarge},
         {"inflating beyond the file limit", gzipped(tiny + std::string(MaximumSvgBytes, ' ')), 16, SvgStatus::tooLarge},
         {"more elements than the limit", bytesOf(manyElements), 16, SvgStatus::tooLarge},
-        {"gzip cut short", cutGzip, 16, SvgStatus::damaged},
+        {"gzip cut short", cutGzip, 16, SvgStatus::compressedDamaged},
+        {"gzip with a wrong check sum", wrongCheckSum, 16, SvgStatus::compressedDamaged},
         {"edge zero", bytesOf(tiny), 0, SvgStatus::tooLarge},
         {"edge beyond the limit", bytesOf(tiny), MaximumSvgEdge + 1, SvgStatus::tooLarge},
     };
@@ -341,22 +352,45 @@ TEST(SvgRecognition, TellsSvgDocumentsByTheirContent)
         bool svg;
     };
     const std::string plain = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)";
+    const std::string licence = "<!--\n" + repeatedText("Permission is hereby granted, free of charge, to any person.\n", 80) + "-->\n";
+    std::vector<std::uint8_t> cutGzip = gzipped(licence + plain + repeatedText("<rect width=\"1\" height=\"1\"/>", 2000) + "</svg>");
+    cutGzip.resize(cutGzip.size() / 2);
+    // The stream's check sum, which inflating meets last.
+    std::vector<std::uint8_t> corruptGzip = gzipped(plain);
+    corruptGzip[corruptGzip.size() - 5] ^= 0xFF;
+    // Comments that end where "<svg " does, or one byte later, fill the
+    // bytes looked at.
+    const auto prologOf = [](std::size_t bytes) { return "<!--" + std::string(bytes - 7, 'x') + "-->"; };
     const std::vector<Case> cases = {
         {"bare root", bytesOf(plain), true},
-        {"declaration, comment and doctype first", bytesOf("<?xml version=\"1.0\"?>\n<!-- logo -->\n" + plain), true},
+        {"declaration, comment and doctype first", bytesOf("<?xml version=\"1.0\"?>\n<!-- logo -->\n<!DOCTYPE svg>\n" + plain), true},
         {"byte order mark and white space", bytesOf("\xEF\xBB\xBF  \n" + plain), true},
         {"gzip-compressed", gzipped(plain), true},
+        {"a licence of 4.9 KB first", bytesOf("<?xml version=\"1.0\"?>\n" + licence + plain), true},
+        {"the same compressed", gzipped("<?xml version=\"1.0\"?>\n" + licence + plain), true},
+        {"a prolog and <svg filling the bytes looked at", bytesOf(prologOf(SvgSniffedBytes - 5) + plain), true},
+        {"a prolog one byte longer", bytesOf(prologOf(SvgSniffedBytes - 4) + plain), false},
+        {"doctype with an internal subset", bytesOf("<!DOCTYPE svg [<!ENTITY a \"b\">]>\n" + plain), true},
+        {"an internal subset holding ]> in a literal and a comment",
+         bytesOf("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" 'x>y' [<!ENTITY a ']>'><!-- ]> --><?pi ]>?>]>" + plain), true},
+        {"a processing instruction of 20 KB", bytesOf("<?pi " + std::string(20000, '>') + "?>" + plain), true},
+        {"gzip cut short after the start", cutGzip, true},
+        {"gzip with a wrong check sum", corruptGzip, true},
         {"other XML", bytesOf("<?xml version=\"1.0\"?><html><svg/></html>"), false},
         {"text mentioning svg", bytesOf("see <svg> elements"), false},
         {"element named svgx", bytesOf("<svgx/>"), false},
-        {"doctype with an internal subset", bytesOf("<!DOCTYPE svg [<!ENTITY a \"b\">]>\n" + plain), true},
+        {"a comment that never ends", bytesOf("<!-- " + plain), false},
+        {"a doctype that never ends", bytesOf("<!DOCTYPE svg [ " + plain), false},
         {"gzip of other text", gzipped("hello"), false},
+        {"gzip cut inside its header", {0x1F, 0x8B, 0x08}, false},
         {"PNG", writePng(4, 4, photoLike), false},
         {"empty", {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(looksLikeSvg(c.file), c.svg);
+        const std::span<const std::uint8_t> start(c.file.data(), std::min(c.file.size(), SvgSniffedBytes));
+        EXPECT_EQ(looksLikeSvg(start), c.svg) << "the file's start alone tells";
     }
 }
 
