@@ -33,11 +33,13 @@ constexpr int CairoStatusSuccess = 0;
 // No RSVG_HANDLE_FLAG_UNLIMITED: libxml2 and librsvg keep their limits on
 // entity expansion, nesting and the number of elements.
 constexpr int RsvgHandleFlagsNone = 0;
+constexpr double CssPixelsPerInch = 96;
 
 // The entry points used, looked up through librsvg's handle, whose search
 // covers the GLib, GIO and cairo it was loaded with.
 struct Rsvg {
     void* (*newWithFlags)(int);
+    void (*setDpi)(void*, double);
     void (*setBaseGfile)(void*, void*);
     gboolean (*readStreamSync)(void*, void*, void*, GError**);
     void (*intrinsicDimensions)(void*, gboolean*, RsvgLength*, gboolean*, RsvgLength*, gboolean*, RsvgRectangle*);
@@ -80,6 +82,7 @@ const Rsvg* rsvg()
             return nullptr;
         auto api = std::make_unique<Rsvg>();
         const bool complete = lookUp(library, "rsvg_handle_new_with_flags", api->newWithFlags) &&
+            lookUp(library, "rsvg_handle_set_dpi", api->setDpi) &&
             lookUp(library, "rsvg_handle_set_base_gfile", api->setBaseGfile) &&
             lookUp(library, "rsvg_handle_read_stream_sync", api->readStreamSync) &&
             lookUp(library, "rsvg_handle_get_intrinsic_dimensions", api->intrinsicDimensions) &&
@@ -224,6 +227,8 @@ SvgLoad loadSvg(std::span<const std::uint8_t> file, const std::filesystem::path&
         return failedLoad(SvgStatus::libraryMissing);
 
     GObjectPointer handle(api->newWithFlags(RsvgHandleFlagsNone));
+    // The handle's own default is 90.
+    api->setDpi(handle.get(), CssPixelsPerInch);
     // librsvg lets a document refer only to files in its base file's folder
     // and below; with no base it refers to none.
     if (!svgFile.empty()) {

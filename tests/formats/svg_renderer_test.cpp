@@ -243,6 +243,36 @@ TEST_F(SvgRenderer, SemiTransparentPixelsKeepAlphaAndRoundToTheNearestStraightCo
     EXPECT_GT(ours.pixels[15 * 4 + 3], 200);
 }
 
+TEST_F(SvgRenderer, AbsoluteUnitsAreTakenAtNinetySixPixelsAnInch)
+{
+    // As CSS, browsers and rsvg-convert take them: 1pt is 4/3 pixels, and
+    // a document 12.7 mm (half an inch) wide is 48 pixels wide.
+    struct Case {
+        const char* name;
+        const char* svg;
+    };
+    const Case cases[] = {
+        {"a stroke in points", R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">
+           <rect x="8" y="8" width="32" height="32" fill="none" stroke="#204a87" stroke-width="3pt"/></svg>)"},
+        {"a size in millimetres around lengths in pixels", R"(<svg xmlns="http://www.w3.org/2000/svg" width="12.7mm" height="12.7mm">
+           <rect width="24" height="48" fill="#cc0000"/></svg>)"},
+        {"inches and picas", R"(<svg xmlns="http://www.w3.org/2000/svg" width="0.5in" height="3pc">
+           <circle cx="24" cy="24" r="1pc" fill="none" stroke="#4e9a06" stroke-width="0.05in"/></svg>)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write("units.svg", c.svg);
+        const SvgRender drawn = render(path, 256);
+        ASSERT_EQ(drawn.status, SvgStatus::ok);
+        EXPECT_LE(largestPremultipliedDifference(rgbaOf(drawn.raster), librsvgDrawing(path, "-w 256 -h 256")), 1);
+    }
+    // The 24 pixels of the second case are half of the 48: 128 columns.
+    const SvgRender half = render(write("half.svg", cases[1].svg), 256);
+    ASSERT_EQ(half.status, SvgStatus::ok);
+    EXPECT_EQ(half.raster.alpha[100 * 256 + 127], 255);
+    EXPECT_EQ(half.raster.alpha[100 * 256 + 128], 0);
+}
+
 TEST_F(SvgRenderer, ReferencesReachOnlyTheSvgsOwnFolderAndBelow)
 {
     // A PNG beside the SVG is drawn; the same PNG one folder up, reached by
