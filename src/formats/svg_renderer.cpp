@@ -6,12 +6,14 @@
 #include "imaging/square_fit.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -47,6 +49,12 @@ struct Rsvg {
     gboolean (*renderDocument)(void*, void*, const RsvgRectangle*, GError**);
     void* (*memoryInputStream)(const void*, std::ptrdiff_t, void (*)(void*));
     void* (*fileForPath)(const char*);
+    void* (*defaultVfs)();
+    gboolean (*registerUriScheme)(void*, const char*, void* (*)(void*, const char*, void*), void*, void (*)(void*),
+                                  void* (*)(void*, const char*, void*), void*, void (*)(void*));
+    void* (*vfsFileForUri)(void*, const char*);
+    char* (*filenameFromUri)(const char*, char**, GError**);
+    void (*free)(void*);
     void (*objectUnref)(void*);
     void (*errorFree)(GError*);
     void* (*imageSurfaceCreate)(int, int, int);
@@ -90,6 +98,10 @@ const Rsvg* rsvg()
             lookUp(library, "rsvg_handle_render_document", api->renderDocument) &&
             lookUp(library, "g_memory_input_stream_new_from_data", api->memoryInputStream) &&
             lookUp(library, "g_file_new_for_path", api->fileForPath) && lookUp(library, "g_object_unref", api->objectUnref) &&
+            lookUp(library, "g_vfs_get_default", api->defaultVfs) &&
+            lookUp(library, "g_vfs_register_uri_scheme", api->registerUriScheme) &&
+            lookUp(library, "g_vfs_get_file_for_uri", api->vfsFileForUri) &&
+            lookUp(library, "g_filename_from_uri", api->filenameFromUri) && lookUp(library, "g_free", api->free) &&
             lookUp(library, "g_error_free", api->errorFree) &&
             lookUp(library, "cairo_image_surface_create", api->imageSurfaceCreate) &&
             lookUp(library, "cairo_surface_status", api->surfaceStatus) &&
@@ -131,6 +143,31 @@ public:
 private:
     GError* error_ = nullptr;
 };
+
+// The file that a reference of the document names, handed to librsvg only
+// when it is a regular file: opening a named pipe waits for a writer for
+// ever, and a device can give bytes without end. librsvg has already kept
+// the references to the document's folder and below; anything else becomes
+// a file that cannot be read, and the document is drawn without it.
+void* referencedFile(void* vfs, const char* uri, void*)
+{
+    const Rsvg* api = rsvg();
+    char* path = api->filenameFromUri(uri, nullptr, nullptr);
+    struct stat target {};
+    const bool regular = path != nullptr && stat(path, &target) == 0 && S_ISREG(target.st_mode);
+    void* file = regular ? api->fileForPath(path) : api->vfsFileForUri(vfs, "refused:");
+    api->free(path);
+    return file;
+}
+
+// librsvg opens what a document refers to by its file: URI through GIO, so
+// every such URI is looked up through referencedFile; once per process.
+void guardReferences(const Rsvg& api)
+{
+    static const bool guarded =
+        (api.registerUriScheme(api.defaultVfs(), "file", referencedFile, nullptr, nullptr, nullptr, nullptr, nullptr), true);
+    (void)guarded;
+}
 
 // An upper bound on the document's elements: its start tags.
 std::size_t elementCount(std::span<const std::uint8_t> text)
@@ -225,15 +262,18 @@ SvgLoad loadSvg(std::span<const std::uint8_t> file, const std::filesystem::path&
     const Rsvg* api = rsvg();
     if (api == nullptr)
         return failedLoad(SvgStatus::libraryMissing);
+    guardReferences(*api);
 
     GObjectPointer handle(api->newWithFlags(RsvgHandleFlagsNone));
     // The handle's own default is 90.
     api->setDpi(handle.get(), CssPixelsPerInch);
     // librsvg lets a document refer only to files in its base file's folder
-    // and below; with no base it refers to none.
-    if (!svgFile.empty()) {
-        const GObjectPointer base(api->fileForPath(std::filesystem::absolute(svgFile).c_str()));
-        api->setBaseGfile(handle.get(), base.get());
+    // and below; with no base (nor a folder to find it from) it refers to none.
+    std::error_code noFolder;
+    const std::filesystem::path base = svgFile.empty() ? std::filesystem::path() : std::filesystem::absolute(svgFile, noFolder);
+    if (!base.empty()) {
+        const GObjectPointer baseFile(api->fileForPath(base.c_str()));
+        api->setBaseGfile(handle.get(), baseFile.get());
     }
     {
         const GObjectPointer stream(api->memoryInputStream(text.data(), static_cast<std::ptrdiff_t>(text.size()), nullptr));

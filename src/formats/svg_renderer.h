@@ -66,10 +66,10 @@ struct SvgRender {
 };
 
 // Parses an SVG file's bytes. `svgFile` is where they came from: the SVG
-// may refer to images in its own folder and below it, never elsewhere nor on
-// the network; with an empty path it may refer to none. Lengths in absolute
-// units (pt, mm, in, pc) are taken at 96 pixels per inch, as CSS and
-// browsers take them.
+// may refer to regular files in its own folder and below it, never
+// elsewhere, to anything else (a named pipe, a device) nor to the network;
+// with an empty path it may refer to none. Lengths in absolute units (pt,
+// mm, in, pc) are taken at 96 pixels per inch, as CSS and browsers take them.
 SvgLoad loadSvg(std::span<const std::uint8_t> file, const std::filesystem::path& svgFile);
 
 // Draws the document's viewBox (or its width and height when it has none)

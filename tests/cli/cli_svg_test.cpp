@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -231,6 +232,24 @@ TEST_F(CliSvgTest, ACompressedSvgCutShortIsDamaged)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "Image could not be loaded: cut.svgz: the compressed SVG file is damaged\n");
     EXPECT_FALSE(std::filesystem::exists(folder.file("app.ico")));
+}
+
+TEST_F(CliSvgTest, AnImageNamingANamedPipeIsLeftOutAtOnce)
+{
+    // Opening the pipe would wait for a writer for ever; the icon is the
+    // drawing without the image, as for an image that is missing.
+    const std::string square = R"(<rect x="4" y="4" width="40" height="40" fill="#3465a4"/>)";
+    const auto withImage = [&](const std::string& href) {
+        return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="48" height="48">)" + square +
+            R"(<image width="48" height="48" xlink:href=")" + href + R"("/></svg>)";
+    };
+    ASSERT_EQ(mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
+    write("piped.svg", withImage("pipe.png"));
+    write("missing.svg", withImage("missing.png"));
+    const CliRun piped = runCli(folder.path(), {"create", "piped.ico", "piped.svg"});
+    ASSERT_EQ(piped.status, 0) << piped.errors;
+    ASSERT_EQ(runCli(folder.path(), {"create", "missing.ico", "missing.svg"}).status, 0);
+    EXPECT_EQ(readFileBytes(folder.file("piped.ico")), readFileBytes(folder.file("missing.ico")));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -283,6 +284,8 @@ TEST_F(SvgRenderer, ReferencesReachOnlyTheSvgsOwnFolderAndBelow)
     const std::vector<std::uint8_t> png = writePng(8, 8, photoLike);
     writeFileBytes((art / "parts" / "inside.png").string(), png);
     writeFileBytes(folder_.file("outside.png"), png);
+    // Opening it would wait for a writer for ever.
+    ASSERT_EQ(mkfifo((art / "pipe.png").c_str(), 0600), 0);
     const std::string outsideUrl = "file://" + folder_.file("outside.png");
     struct Case {
         const char* name;
@@ -291,6 +294,7 @@ TEST_F(SvgRenderer, ReferencesReachOnlyTheSvgsOwnFolderAndBelow)
     };
     const std::vector<Case> cases = {
         {"in a folder below", "parts/inside.png", true},
+        {"a named pipe beside it", "pipe.png", false},
         {"one folder up", "../outside.png", false},
         {"absolute file URL outside", outsideUrl, false},
         {"system file", "file:///etc/passwd", false},
