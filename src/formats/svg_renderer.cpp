@@ -339,6 +339,13 @@ const char* svgStatusMessage(SvgStatus status)
         return "the SVG takes more time or memory to draw than an icon may";
     case SvgStatus::compressedDamaged:
         return "the compressed SVG file is damaged";
+    case SvgStatus::tookTooLong:
+        // SvgWallSecondsPerSize (svg_sizes.h)
+        return "drawing the SVG took longer than 3 seconds for each size";
+    case SvgStatus::notDrawn:
+        return "the SVG could not be drawn";
+    case SvgStatus::noProcess:
+        return "no process could be started to draw the SVG in (too many processes or open files)";
     }
     return "";
 }

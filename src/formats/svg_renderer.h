@@ -31,6 +31,9 @@ enum class SvgStatus {
     outOfMemory,
     tooComplex,     // drawing it took more time or memory than an icon may
     compressedDamaged, // a gzip-compressed file cut short or corrupt
+    tookTooLong,       // the drawing passed its deadline in wall time (svg_sizes.h)
+    notDrawn,          // the drawing ended without giving a result
+    noProcess,         // no process could be started to draw it in
 };
 
 // Whether librsvg can be loaded; loads it on the first call.

@@ -252,4 +252,15 @@ TEST_F(CliSvgTest, AnImageNamingANamedPipeIsLeftOutAtOnce)
     EXPECT_EQ(readFileBytes(folder.file("piped.ico")), readFileBytes(folder.file("missing.ico")));
 }
 
+TEST_F(CliSvgTest, ACallerIgnoringEndedChildrenGetsTheSameIcon)
+{
+    // Ignoring SIGCHLD carries over into pixmint-cli, whose drawing child
+    // would then be reaped before it could be asked how it ended.
+    write("logo.svg", SquareLogo);
+    ASSERT_EQ(runCli(folder.path(), {"create", "usual.ico", "logo.svg"}).status, 0);
+    const std::string command = "cd '" + folder.path().string() + "' && env --ignore-signal=CHLD '" PIXMINT_CLI_PATH "' create ignoring.ico logo.svg";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFileBytes(folder.file("ignoring.ico")), readFileBytes(folder.file("usual.ico")));
+}
+
 } // namespace
