@@ -4,6 +4,7 @@
 
 #include "platform/bounded_child.h"
 
+#include <sched.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -63,8 +64,15 @@ void drawInChild(std::span<const std::uint8_t> file, const std::filesystem::path
     // (or as many as the caller's RAYON_NUM_THREADS asks), which the
     // processor limit adds up and whose stacks the data limit counts. The
     // pool starts with the first filter drawn, in this process, so this
-    // setting holds for it.
+    // setting holds for it. Even a single worker spins between filters,
+    // which costs processor time only while it has a processor to itself:
+    // the child keeps to the one it started on.
     if (setenv("RAYON_NUM_THREADS", "1", 1) != 0)
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(static_cast<std::size_t>(sched_getcpu()), &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0)
         return;
     std::size_t size = 0;
     try {

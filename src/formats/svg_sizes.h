@@ -14,9 +14,9 @@
 // with the process's own start), this much memory beyond what the caller
 // already holds, and this much wall time per size, for a drawing that
 // waits on something rather than works; a child that exceeds a limit is
-// stopped and the SVG refused. librsvg's filters run with one worker
-// thread, so the verdict and the pixels do not depend on the machine's
-// number of processors.
+// stopped and the SVG refused. The child keeps to one processor and
+// librsvg's filters to one worker thread, so the verdict and the pixels do
+// not depend on the machine's number of processors.
 constexpr std::int64_t SvgMillisecondsPerSize = 900;
 constexpr std::size_t SvgMemoryPerSize = std::size_t{64} << 20;
 constexpr std::int64_t SvgWallSecondsPerSize = 3;
