@@ -428,6 +428,24 @@ TEST(SvgRecognition, TellsSvgDocumentsByTheirContent)
     }
 }
 
+TEST(SvgRecognition, KnownCrashersAreToldAndInflatedCleanly)
+{
+    // Each file of the crasher folder, as svg_text_fuzzer feeds it.
+    std::size_t replayed = 0;
+    for (const auto& item : std::filesystem::directory_iterator(PIXMINT_CRASHERS_DIR)) {
+        if (!item.is_regular_file() || item.path().extension() == ".md")
+            continue;
+        SCOPED_TRACE(item.path().filename().string());
+        const std::vector<std::uint8_t> file = readFileBytes(item.path().string());
+        const std::span<const std::uint8_t> start(file.data(), std::min(file.size(), SvgSniffedBytes));
+        EXPECT_EQ(looksLikeSvg(file), looksLikeSvg(start));
+        const InflatedText inflated = inflateGzip(file, MaximumSvgBytes + 1);
+        EXPECT_LE(inflated.bytes.size(), MaximumSvgBytes + 1);
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0u) << "the crasher folder is empty";
+}
+
 TEST(SvgRendering, GzipCompressedSvgIsDrawn)
 {
     const SvgLoad load =
