@@ -14,6 +14,13 @@
 #include <string>
 #include <vector>
 
+// AddressSanitizer keeps freed memory back from reuse, 256 MB of it by
+// default, and the drawing child's data limit counts it as held. With 16 MB
+// kept, a drawing that stays within the limit in a plain build stays
+// within it here.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 namespace {
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
