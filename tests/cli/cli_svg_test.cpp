@@ -1,4 +1,5 @@
 #include "cli_test_support.h"
+#include "picture_writers.h"
 #include "qt_icon_images.h"
 #include "formats/svg_renderer.h"
 #include "support/temp_folder.h"
@@ -7,7 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -69,21 +69,6 @@ std::string wideSvg(const char* color)
 {
     return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 60"><rect width="100" height="60" fill=")") +
            color + R"("/></svg>)";
-}
-
-std::vector<std::uint8_t> gzipped(const std::string& text)
-{
-    std::vector<std::uint8_t> out(compressBound(static_cast<uLong>(text.size())) + 32);
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 class CliSvgTest : public testing::Test {
