@@ -24,12 +24,12 @@ constexpr std::int32_t MaximumSvgEdge = 4096;
 
 enum class SvgStatus {
     ok,
-    libraryMissing, // librsvg cannot be loaded
-    tooLarge,       // the file, its elements or the asked edge beyond the limits above
-    damaged,        // librsvg cannot parse it
-    noSize,         // neither a viewBox nor an absolute width and height
+    libraryMissing,    // librsvg cannot be loaded
+    tooLarge,          // the file, its elements or the asked edge beyond the limits above
+    damaged,           // librsvg cannot parse it
+    noSize,            // neither a viewBox nor an absolute width and height
     outOfMemory,
-    tooComplex,     // drawing it took more time or memory than an icon may
+    tooComplex,        // drawing it took more time or memory than an icon may
     compressedDamaged, // a gzip-compressed file cut short or corrupt
     tookTooLong,       // the drawing passed its deadline in wall time (svg_sizes.h)
     notDrawn,          // the drawing ended without giving a result
