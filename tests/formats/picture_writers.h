@@ -127,3 +127,6 @@ std::vector<std::uint8_t> writeWebp(std::int32_t width, std::int32_t height, con
 // 100 ms or for its entry of `milliseconds`.
 std::vector<std::uint8_t> writeAnimatedWebp(std::int32_t width, std::int32_t height, std::int32_t frames, const PixelPattern& pixels,
                                             const AlphaPattern& alphaAt, std::span<const std::int32_t> milliseconds = {});
+
+// A gzip stream of `text`, as a compressed SVG file (.svgz) holds it.
+std::vector<std::uint8_t> gzipped(const std::string& text);
