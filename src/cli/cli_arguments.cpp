@@ -2,6 +2,7 @@
 
 #include "model/icon_entry.h"
 #include "icofile/ico_layout.h"
+#include "icofile/windows_sizes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -41,16 +42,35 @@ std::optional<float> parseDither(std::string_view text)
     return value;
 }
 
-// "16,32,48" -> {16, 32, 48}.
+// "16" -> {16}; "16-32" -> every size Windows asks for from 16 to 32:
+// {16, 20, 24, 30, 32}. Nothing when a range holds none of them.
+std::optional<std::vector<std::int32_t>> parseSizeItem(std::string_view text)
+{
+    const std::size_t dash = text.find('-');
+    const std::optional<std::int32_t> from = parseNumber(text.substr(0, dash));
+    if (!from || !isEncodableSize(*from))
+        return std::nullopt;
+    if (dash == std::string_view::npos)
+        return std::vector<std::int32_t>{*from};
+    const std::optional<std::int32_t> to = parseNumber(text.substr(dash + 1));
+    if (!to || !isEncodableSize(*to) || *to < *from)
+        return std::nullopt;
+    const std::span<const std::int32_t> range = windowsSizesBetween(*from, *to);
+    if (range.empty())
+        return std::nullopt;
+    return std::vector<std::int32_t>(range.begin(), range.end());
+}
+
+// "16-48,128" -> {16, 20, 24, 30, 32, 36, 40, 48, 128}.
 std::optional<std::vector<std::int32_t>> parseSizes(std::string_view text)
 {
     std::vector<std::int32_t> sizes;
     while (true) {
         const std::size_t comma = text.find(',');
-        const std::optional<std::int32_t> size = parseNumber(text.substr(0, comma));
-        if (!size || !isEncodableSize(*size))
+        const auto item = parseSizeItem(text.substr(0, comma));
+        if (!item)
             return std::nullopt;
-        sizes.push_back(*size);
+        sizes.insert(sizes.end(), item->begin(), item->end());
         if (comma == std::string_view::npos)
             return sizes;
         text.remove_prefix(comma + 1);
@@ -81,7 +101,8 @@ struct Preset {
 const Preset* findPreset(std::string_view name)
 {
     static const Preset presets[] = {
-        {"windows", {16, 24, 32, 48, 64, 256}},
+        {"windows", {WindowsIconSizes.begin(), WindowsIconSizes.end()}},
+        {"minimal", {MinimalWindowsSizes.begin(), MinimalWindowsSizes.end()}},
         {"favicon", {16, 32, 48}},
     };
     for (const Preset& preset : presets)
@@ -101,7 +122,9 @@ std::optional<std::string> applyOption(std::string_view name, std::string_view v
     } else if (name == "--size") {
         const auto sizes = parseSizes(value);
         if (!sizes)
-            return "bad size " + quoted + ": sizes are whole numbers from 1 to 256, separated by commas, or auto";
+            return "bad size " + quoted +
+                   ": sizes are whole numbers from 1 to 256 or ranges A-B of the sizes Windows asks for, separated by "
+                   "commas, or auto";
         settings.sizes = *sizes;
         settings.sizeFromPicture = false;
     } else if (name == "--fit") {
@@ -119,7 +142,7 @@ std::optional<std::string> applyOption(std::string_view name, std::string_view v
     } else if (name == "--preset") {
         const Preset* preset = findPreset(value);
         if (preset == nullptr)
-            return "unknown preset " + quoted + ": presets are windows and favicon";
+            return "unknown preset " + quoted + ": presets are windows, minimal and favicon";
         settings.sizes = preset->sizes;
         settings.sizeFromPicture = false;
         settings.depth = 32;

@@ -16,7 +16,7 @@ enum class StorageChoice { automatic, png, bitmap };
 // same depth and transparency settings.
 struct PictureRequest {
     std::string path;
-    // Empty: every standard size up to the picture's longer edge, or with
+    // Empty: every size Windows asks for up to the picture's longer edge, or with
     // sizeFromPicture (--size auto) the one size the window gives it.
     std::vector<std::int32_t> sizes;
     bool sizeFromPicture = false;
@@ -55,6 +55,6 @@ struct CliPlan {
 CliPlan parseCliArguments(const std::vector<std::string>& arguments);
 
 // Number of icon images the pictures of a plan make at least: a picture
-// whose sizes follow from it counts once here, its standard sizes are
+// whose sizes follow from it counts once here, its default sizes are
 // counted once it is loaded.
 std::size_t iconImageCount(const std::vector<PictureRequest>& pictures);

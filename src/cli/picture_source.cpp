@@ -3,7 +3,7 @@
 #include "cli/icon_file_bytes.h"
 #include "formats/picture_files.h"
 #include "formats/svg_sizes.h"
-#include "icofile/ico_layout.h"
+#include "icofile/windows_sizes.h"
 #include "model/picture_scaling.h"
 #include "formats/pixel_budget.h"
 
@@ -192,7 +192,7 @@ bool loadPictureSource(const PictureRequest& request, PictureSource& source, std
 PictureSize sourceSize(const PictureSource& source)
 {
     if (!source.svgPath.empty())
-        return {StandardIconSizes.back(), StandardIconSizes.back()};
+        return {WindowsIconSizes.back(), WindowsIconSizes.back()};
     if (source.iconImages.empty())
         return source.shape;
     const IcoImageFacts& largest = largestImage(source);
