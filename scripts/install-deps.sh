@@ -15,6 +15,7 @@ packages=(
   xvfb xauth xdotool
   libx11-dev
   desktop-file-utils appstream dpkg-dev fakeroot lintian file bash-completion
+  imagemagick python3-pil icoutils
   clang-tidy
 )
 if [ "${1:-}" = "--fuzz" ]; then

@@ -257,25 +257,49 @@ CliPlan parseCreate(const Arguments& split)
     return plan;
 }
 
-// info [--verbose] ICON, the option before or after the icon.
-CliPlan parseInfo(const Arguments& split)
+// info [--verbose] [--json] ICON and check [--strict] [--json] ICON...,
+// the options before or after the icons.
+CliPlan parseInspection(const Arguments& split)
 {
     CliPlan plan;
-    plan.command = CliCommand::info;
-    std::size_t icons = 0;
+    const std::string& command = split.words[0];
+    plan.command = command == "info" ? CliCommand::info : CliCommand::check;
     for (std::size_t i = 1; i < split.words.size(); ++i) {
-        if (!split.isOption(i)) {
-            plan.iconPath = split.words[i];
-            ++icons;
-        } else if (split.words[i] == "--verbose") {
+        const std::string& word = split.words[i];
+        if (!split.isOption(i))
+            plan.checkedPaths.push_back(word);
+        else if (word == "--json")
+            plan.json = true;
+        else if (word == "--verbose" && plan.command == CliCommand::info)
             plan.verbose = true;
-        } else {
-            return refuse("unknown option '" + split.words[i] + "' for info");
-        }
+        else if (word == "--strict" && plan.command == CliCommand::check)
+            plan.strict = true;
+        else
+            return refuse("unknown option '" + word + "' for " + command);
     }
-    if (icons != 1)
+    if (plan.command == CliCommand::check) {
+        if (plan.checkedPaths.empty())
+            return refuse("check takes one or more icon files");
+        return plan;
+    }
+    if (plan.checkedPaths.size() != 1)
         return refuse("info takes exactly one icon file");
+    plan.iconPath = plan.checkedPaths.front();
+    plan.checkedPaths.clear();
     return plan;
+}
+
+// A command of the given numbers of operands and no options: extract ICON
+// [FOLDER].
+bool onlyOperands(const Arguments& split, std::size_t least, std::size_t most)
+{
+    const std::size_t count = split.words.size() - 1;
+    if (count < least || count > most)
+        return false;
+    for (std::size_t i = 1; i < split.words.size(); ++i)
+        if (split.isOption(i))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -308,18 +332,20 @@ CliPlan parseCliArguments(const std::vector<std::string>& arguments)
     }
     if (split.words.empty())
         return refuse("no command given");
-    if (split.words[0] == "create" && split.operandsFrom > 0)
+    const std::string& command = split.words[0];
+    if (split.operandsFrom == 0)
+        return refuse("unknown command '" + command + "'");
+    if (command == "create")
         return parseCreate(split);
-    if (split.words[0] == "info" && split.operandsFrom > 0)
-        return parseInfo(split);
-    if (split.words[0] == "extract" && split.operandsFrom > 0) {
-        const std::size_t count = split.words.size();
-        if (count < 2 || count > 3 || split.isOption(1) || split.isOption(count - 1))
+    if (command == "info" || command == "check")
+        return parseInspection(split);
+    if (command == "extract") {
+        if (!onlyOperands(split, 1, 2))
             return refuse("extract takes one icon file and, if wanted, the folder for its pictures");
         plan.command = CliCommand::extract;
         plan.iconPath = split.words[1];
-        plan.folderPath = count == 3 ? split.words[2] : std::string();
+        plan.folderPath = split.words.size() == 3 ? split.words[2] : std::string();
         return plan;
     }
-    return refuse("unknown command '" + split.words[0] + "'");
+    return refuse("unknown command '" + command + "'");
 }

@@ -38,14 +38,17 @@ struct PictureRequest {
 // How a picture that is not square fills the square of each image.
 FitRule fitRuleFor(const PictureRequest& request);
 
-enum class CliCommand { help, version, create, info, extract, usageError };
+enum class CliCommand { help, version, create, info, check, extract, usageError };
 
 // The whole command line, checked, before any file is touched.
 struct CliPlan {
     CliCommand command = CliCommand::usageError;
     std::string iconPath;   // the icon written by create or read by info and extract
+    std::vector<std::string> checkedPaths; // the icons check reads
     std::string folderPath; // where extract writes its pictures; empty: the current folder
     bool verbose = false;   // info --verbose: harmless disagreements too
+    bool json = false;      // info and check --json: one line of JSON per file
+    bool strict = false;    // check --strict: advice fails too
     std::vector<PictureRequest> pictures;
     std::string usageError; // why the command line was refused
 };

@@ -1,4 +1,5 @@
 #include "cli/cli_arguments.h"
+#include "cli/cli_check.h"
 #include "cli/cli_create.h"
 #include "cli/cli_extract.h"
 #include "cli/cli_info.h"
@@ -119,7 +120,10 @@ int runCommand(const CliPlan& plan)
         std::cout << "pixmint-cli " << PIXMINT_VERSION << '\n';
         return ExitSuccess;
     case CliCommand::info:
-        return runInfo(plan.iconPath, plan.verbose, std::cout, std::cerr);
+        return runInfo(plan.iconPath, plan.verbose, plan.json, std::cout, std::cerr);
+    case CliCommand::check:
+        registerPictureDecoders();
+        return runCheck(plan.checkedPaths, plan.strict, plan.json, std::cout, std::cerr);
     case CliCommand::extract:
         return runExtract(plan.iconPath, plan.folderPath, std::cout, std::cerr);
     case CliCommand::create:

@@ -148,6 +148,13 @@ TEST(ParseCliArguments, InfoHelpAndVersion)
         EXPECT_EQ(plan.iconPath, "some.ico");
         EXPECT_TRUE(plan.verbose);
     }
+    EXPECT_TRUE(parseCliArguments({"info", "--json", "some.ico"}).json);
+    const CliPlan check = parseCliArguments({"check", "a.ico", "--strict", "b.ico", "--json", "--", "--strict"});
+    EXPECT_EQ(check.command, CliCommand::check);
+    EXPECT_EQ(check.checkedPaths, (std::vector<std::string>{"a.ico", "b.ico", "--strict"}));
+    EXPECT_TRUE(check.strict);
+    EXPECT_TRUE(check.json);
+    EXPECT_FALSE(parseCliArguments({"check", "a.ico"}).strict);
     const CliPlan named = parseCliArguments({"info", "--", "--verbose"});
     EXPECT_EQ(named.iconPath, "--verbose") << "after -- it is a file name";
     EXPECT_FALSE(named.verbose);
@@ -238,6 +245,9 @@ TEST(ParseCliArguments, RefusesBadCommandLines)
         {{"info", "a.ico", "b.ico"}, "exactly one icon file"},
         {{"info", "--verbose"}, "exactly one icon file"},
         {{"info", "--brief", "a.ico"}, "unknown option '--brief' for info"},
+        {{"info", "--strict", "a.ico"}, "unknown option '--strict' for info"},
+        {{"check"}, "check takes one or more icon files"},
+        {{"check", "--verbose", "a.ico"}, "unknown option '--verbose' for check"},
         {{"extract"}, "extract takes one icon file"},
         {{"extract", "a.ico", "dir", "more"}, "extract takes one icon file"},
         {{"extract", "a.ico", "--to", "dir"}, "extract takes one icon file"},
