@@ -290,7 +290,7 @@ CliPlan parseInspection(const Arguments& split)
 }
 
 // A command of the given numbers of operands and no options: extract ICON
-// [FOLDER].
+// [FOLDER] and sheet ICON SHEET.
 bool onlyOperands(const Arguments& split, std::size_t least, std::size_t most)
 {
     const std::size_t count = split.words.size() - 1;
@@ -345,6 +345,14 @@ CliPlan parseCliArguments(const std::vector<std::string>& arguments)
         plan.command = CliCommand::extract;
         plan.iconPath = split.words[1];
         plan.folderPath = split.words.size() == 3 ? split.words[2] : std::string();
+        return plan;
+    }
+    if (command == "sheet") {
+        if (!onlyOperands(split, 2, 2))
+            return refuse("sheet takes one icon file and the PNG file to write");
+        plan.command = CliCommand::sheet;
+        plan.iconPath = split.words[1];
+        plan.sheetPath = split.words[2];
         return plan;
     }
     return refuse("unknown command '" + command + "'");

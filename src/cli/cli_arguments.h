@@ -38,14 +38,15 @@ struct PictureRequest {
 // How a picture that is not square fills the square of each image.
 FitRule fitRuleFor(const PictureRequest& request);
 
-enum class CliCommand { help, version, create, info, check, extract, usageError };
+enum class CliCommand { help, version, create, info, check, extract, sheet, usageError };
 
 // The whole command line, checked, before any file is touched.
 struct CliPlan {
     CliCommand command = CliCommand::usageError;
-    std::string iconPath;   // the icon written by create or read by info and extract
+    std::string iconPath;   // the icon written by create or read by info, extract and sheet
     std::vector<std::string> checkedPaths; // the icons check reads
     std::string folderPath; // where extract writes its pictures; empty: the current folder
+    std::string sheetPath;  // the PNG file sheet writes
     bool verbose = false;   // info --verbose: harmless disagreements too
     bool json = false;      // info and check --json: one line of JSON per file
     bool strict = false;    // check --strict: advice fails too

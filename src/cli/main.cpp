@@ -3,6 +3,7 @@
 #include "cli/cli_create.h"
 #include "cli/cli_extract.h"
 #include "cli/cli_info.h"
+#include "cli/cli_sheet.h"
 #include "cli/exit_status.h"
 #include "formats/picture_files.h"
 
@@ -124,6 +125,9 @@ int runCommand(const CliPlan& plan)
     case CliCommand::check:
         registerPictureDecoders();
         return runCheck(plan.checkedPaths, plan.strict, plan.json, std::cout, std::cerr);
+    case CliCommand::sheet:
+        registerPictureDecoders();
+        return runSheet(plan.iconPath, plan.sheetPath, std::cerr);
     case CliCommand::extract:
         return runExtract(plan.iconPath, plan.folderPath, std::cout, std::cerr);
     case CliCommand::create:

@@ -166,6 +166,10 @@ TEST(ParseCliArguments, InfoHelpAndVersion)
     EXPECT_EQ(extract.iconPath, "some.ico");
     EXPECT_EQ(extract.folderPath, "out/dir");
     EXPECT_EQ(parseCliArguments({"extract", "some.ico"}).folderPath, "");
+    const CliPlan sheet = parseCliArguments({"sheet", "some.ico", "sheet.png"});
+    EXPECT_EQ(sheet.command, CliCommand::sheet);
+    EXPECT_EQ(sheet.iconPath, "some.ico");
+    EXPECT_EQ(sheet.sheetPath, "sheet.png");
 }
 
 Arguments picturesWithSize(std::size_t pictureCount, const std::string& sizes)
@@ -251,6 +255,8 @@ TEST(ParseCliArguments, RefusesBadCommandLines)
         {{"extract"}, "extract takes one icon file"},
         {{"extract", "a.ico", "dir", "more"}, "extract takes one icon file"},
         {{"extract", "a.ico", "--to", "dir"}, "extract takes one icon file"},
+        {{"sheet", "a.ico"}, "sheet takes one icon file and the PNG file to write"},
+        {{"sheet", "a.ico", "--big", "b.png"}, "sheet takes one icon file"},
     };
     for (const RefusedCase& c : cases) {
         std::string line;
