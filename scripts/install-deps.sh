@@ -16,6 +16,7 @@ packages=(
   libx11-dev
   desktop-file-utils appstream dpkg-dev fakeroot lintian file bash-completion
   imagemagick python3-pil icoutils
+  wine wine64 gcc-mingw-w64-x86-64-win32
   clang-tidy
 )
 if [ "${1:-}" = "--fuzz" ]; then
