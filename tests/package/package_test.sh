@@ -58,7 +58,8 @@ kill -0 "$pid" 2>/dev/null || { cat "$work/pixmint.log"; wait "$pid" || true; fa
 kill "$pid"
 wait "$pid" || true
 
-# The completion offers the commands, the sizes, fit rules, depths and presets.
+# The completion offers the commands, the sizes, fit rules, depths, presets
+# and the options of info and check.
 complete_words() {
   bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _pixmint_cli; echo "${COMPREPLY[*]}"' \
     _ "$root/usr/share/bash-completion/completions/pixmint-cli" "$@"
@@ -68,10 +69,12 @@ while IFS='|' read -r words expected; do
   got=$(complete_words $words "")
   [ "$got" = "$expected" ] || fail "completion of '$words' gave: $got"
 done <<'CASES'
-pixmint-cli|create info extract --help --version
-pixmint-cli create out.ico --size|auto 16 20 24 32 40 48 64 96 128 256
+pixmint-cli|create info check sheet extract --help --version
+pixmint-cli create out.ico --size|auto 16 20 24 30 32 36 40 48 60 64 72 80 96 128 256 16-256
 pixmint-cli create out.ico --depth|1 4 8 24 32
-pixmint-cli create out.ico --preset|windows favicon
+pixmint-cli create out.ico --preset|windows minimal favicon
+pixmint-cli check --|--strict --json --
+pixmint-cli info --|--verbose --json --
 pixmint-cli create out.ico --fit|pad stretch crop
 pixmint-cli create out.ico --transparent|alpha
 pixmint-cli create out.ico --dither|0 0.5 1
