@@ -257,12 +257,17 @@ CliPlan parseCreate(const Arguments& split)
     return plan;
 }
 
+std::string unknownOptionFor(std::string_view command, const std::string& option)
+{
+    return "unknown option '" + option + "' for " + std::string(command);
+}
+
 // info [--verbose] [--json] ICON and check [--strict] [--json] ICON...,
 // the options before or after the icons.
 CliPlan parseInspection(const Arguments& split)
 {
     CliPlan plan;
-    const std::string& command = split.words[0];
+    const std::string_view command = split.words[0];
     plan.command = command == "info" ? CliCommand::info : CliCommand::check;
     for (std::size_t i = 1; i < split.words.size(); ++i) {
         const std::string& word = split.words[i];
@@ -275,7 +280,7 @@ CliPlan parseInspection(const Arguments& split)
         else if (word == "--strict" && plan.command == CliCommand::check)
             plan.strict = true;
         else
-            return refuse("unknown option '" + word + "' for " + command);
+            return refuse(unknownOptionFor(command, word));
     }
     if (plan.command == CliCommand::check) {
         if (plan.checkedPaths.empty())

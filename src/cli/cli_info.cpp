@@ -17,9 +17,16 @@ std::string describeFailure(const std::string& path, const IcoInspection& inspec
         return path + " is not an icon file.";
     case IcoInspectError::noImages:
         return path + " is an icon file without images.";
-    default:
-        return path + " is damaged: " + inspectionFailureReason(inspection) + ".";
+    case IcoInspectError::directoryCutShort:
+    case IcoInspectError::imageOutsideFile:
+    case IcoInspectError::badBitmapHeader:
+    case IcoInspectError::badPngHeader:
+    case IcoInspectError::imageTooLarge:
+    case IcoInspectError::imageCutShort:
+    case IcoInspectError::none:
+        break;
     }
+    return path + " is damaged: " + inspectionFailureReason(inspection) + ".";
 }
 
 std::string_view disagreementName(IcoDisagreement about)

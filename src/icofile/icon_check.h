@@ -55,7 +55,7 @@ inline constexpr std::array<CheckRuleInfo, 13> CheckRules = {{
 const CheckRuleInfo& ruleInfo(CheckRule rule);
 
 // The largest icon file the Windows App Certification Kit accepts.
-inline constexpr std::uint64_t LargestIconFileBytes = 200 * 1024;
+inline constexpr std::uint64_t LargestIconFileBytes = std::uint64_t{200} * 1024;
 
 struct IconFinding {
     CheckRule rule = CheckRule::notAnIcon;

@@ -4,6 +4,7 @@
 #include "imaging/picture_raster.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -200,7 +201,7 @@ void drawTable(PictureRaster& sheet, std::span<const SheetImage> images, const S
 
 PictureHandle composeReviewSheet(std::span<const SheetImage> images, const SheetTable& table)
 {
-    Section sections[] = {{"EACH IMAGE AT 1:1", 1, {}, {}, 0}, {"EACH IMAGE ENLARGED 4 TIMES", enlarged, {}, {}, 0}};
+    std::array<Section, 2> sections = {{{"EACH IMAGE AT 1:1", 1, {}, {}, 0}, {"EACH IMAGE ENLARGED 4 TIMES", enlarged, {}, {}, 0}}};
     const TableLayout tableLayout = layoutTable(images, table);
     std::int32_t contentWidth = std::max(tableLayout.width, textWidth(table.title, textScale));
     for (Section& section : sections) {

@@ -80,6 +80,11 @@ TEST_F(CliCheckTest, StatusesPlainAndStrictForIconsOfOursAndOfOtherWriters)
     Bytes wrongEdge = ours;
     wrongEdge[6] = 20; // the first entry's width byte
     writeFileBytes(folder.file("wrong-edge.ico"), wrongEdge);
+    // Windows chooses by the directory's bit count: one that is not the
+    // bitmap's own misleads it.
+    Bytes wrongBits = ours;
+    wrongBits[12] = 8; // the first entry's bit count
+    writeFileBytes(folder.file("wrong-bits.ico"), wrongBits);
     // Cut inside the 256 x 256 PNG, and that PNG with its compressed pixels
     // overwritten: its header still reads, its pixels do not.
     const IcoImageFacts& large = listing.images.back();
@@ -108,6 +113,8 @@ TEST_F(CliCheckTest, StatusesPlainAndStrictForIconsOfOursAndOfOtherWriters)
         {"grey.ico", 1, 1, {"grey.ico: image 0: defect png-not-32-bit: the PNG is 8-bit grey"}},
         {"wrong-edge.ico", 1, 1,
          {"wrong-edge.ico: image 0: defect directory-contradicts-image: the directory says 20 x 16, the bitmap is 16 x 16\n"}},
+        {"wrong-bits.ico", 1, 1,
+         {"wrong-bits.ico: image 0: defect directory-contradicts-image: the directory says 8 bits per pixel, the bitmap has 32\n"}},
         {"cut.ico", 1, 1, {"cut.ico: image 13: defect cut-short: image 13 reaches past the end of the file\n"}},
         {"broken.ico", 1, 1, {"broken.ico: image 13: defect undecodable: the image cannot be decoded\n"}},
         {"logo.png", 1, 1, {"logo.png: defect not-an-icon: not an icon file\n"}},
