@@ -4,6 +4,7 @@
 #include "cli/icon_file_bytes.h"
 #include "formats/picture_png.h"
 #include "icofile/icon_check.h"
+#include "icofile/icon_image.h"
 #include "icofile/windows_sizes.h"
 #include "imaging/review_sheet.h"
 #include "platform/files.h"
@@ -49,6 +50,12 @@ int runSheet(const std::string& iconPath, const std::string& sheetPath, std::ost
         errors << iconPath << " is not a readable icon file; run 'pixmint-cli info' on it for the reason.\n";
         return ExitFailure;
     }
+    // Each image is held decoded until the sheet is drawn.
+    if (inspection.images.size() > static_cast<std::size_t>(MaximumIconImages)) {
+        errors << iconPath << " has " << inspection.images.size() << " images; a sheet shows at most " << MaximumIconImages
+               << ".\n";
+        return ExitFailure;
+    }
     int status = ExitSuccess;
     std::vector<SheetImage> images;
     for (std::size_t index = 0; index < inspection.images.size(); ++index) {
@@ -62,6 +69,10 @@ int runSheet(const std::string& iconPath, const std::string& sheetPath, std::ost
     const PictureHandle sheet = composeReviewSheet(images, windowsTable(inspection.images));
     for (const SheetImage& image : images)
         freePicture(image.picture);
+    if (!isValidPicture(sheet)) {
+        errors << "The sheet of " << iconPath << " would be too large to make.\n";
+        return ExitFailure;
+    }
     const std::vector<std::uint8_t> png = writePicturePng(sheet);
     freePicture(sheet);
     if (png.empty() || !replaceFileAtomically(sheetPath, png)) {

@@ -223,7 +223,8 @@ PictureHandle composeReviewSheet(std::span<const SheetImage> images, const Sheet
     height += margin;
 
     PictureRaster sheet;
-    if (!sheet.allocate(contentWidth + 2 * margin, height, false))
+    const std::int32_t width = contentWidth + 2 * margin;
+    if (std::int64_t{width} * height > MaximumSheetPixels || !sheet.allocate(width, height, false))
         return NoPicture;
     fillRectangle(sheet, 0, 0, sheet.width, sheet.height, paper);
     std::int32_t y = margin;

@@ -38,8 +38,13 @@ struct SheetTable {
     std::vector<SheetRow> rows; // none: the sheet has no table
 };
 
-// The sheet as an opaque picture; NoPicture when memory is short.
+// The sheet as an opaque picture; NoPicture when it would be larger than
+// MaximumSheetPixels or memory is short.
 PictureHandle composeReviewSheet(std::span<const SheetImage> images, const SheetTable& table);
+
+// Four times a sheet of the 14 sizes of the Windows 11 set: room for any
+// real icon, while a file of thousands of entries cannot ask for gigabytes.
+inline constexpr std::int64_t MaximumSheetPixels = std::int64_t{32} << 20;
 
 // Where the sheet draws the light and the dark background.
 inline constexpr ColorRef SheetLight = makeColorRef(0xF3, 0xF3, 0xF3);

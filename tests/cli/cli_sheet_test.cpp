@@ -1,5 +1,6 @@
 #include "cli_test_support.h"
 #include "imaging/review_sheet.h"
+#include "support/byte_fields.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,42 @@ TEST(CliSheet, EveryImageIsFoundInTheSheetAtOneToOneAndEnlarged)
     EXPECT_EQ(notAnIcon.status, 1);
     EXPECT_EQ(notAnIcon.errors, "logo.png is not a readable icon file; run 'pixmint-cli info' on it for the reason.\n");
     EXPECT_FALSE(std::filesystem::exists(folder.file("none.png")));
+}
+
+// An icon of `count` directory entries that all name the same 256 x 256
+// PNG image: a small file that asks for a great many images.
+std::vector<std::uint8_t> manyEntries(std::uint16_t count, const std::vector<std::uint8_t>& png)
+{
+    std::vector<std::uint8_t> icon(6 + 16 * std::size_t{count}, 0);
+    putWord(icon, 2, 1);
+    putWord(icon, 4, count);
+    for (std::size_t entry = 0; entry < count; ++entry) {
+        putWord(icon, 6 + 16 * entry + 4, 1);
+        putWord(icon, 6 + 16 * entry + 6, 32);
+        putLong(icon, 6 + 16 * entry + 8, static_cast<std::uint32_t>(png.size()));
+        putLong(icon, 6 + 16 * entry + 12, static_cast<std::uint32_t>(icon.size()));
+    }
+    icon.insert(icon.end(), png.begin(), png.end());
+    return icon;
+}
+
+TEST(CliSheet, AnIconOfMoreImagesThanASheetHoldsIsRefused)
+{
+    TempFolder folder;
+    writeRgbaPngFile(
+        folder.file("logo.png"), 256, 256, [](std::int32_t x, std::int32_t y) { return makeColorRef(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0); },
+        [](std::int32_t, std::int32_t) -> std::uint8_t { return 255; });
+    writeFileBytes(folder.file("many.ico"), manyEntries(4000, readFileBytes(folder.file("logo.png"))));
+    writeFileBytes(folder.file("tall.ico"), manyEntries(255, readFileBytes(folder.file("logo.png"))));
+    const CliRun many = runCli(folder.path(), {"sheet", "many.ico", "many.png"});
+    EXPECT_EQ(many.status, 1);
+    EXPECT_EQ(many.errors, "many.ico has 4000 images; a sheet shows at most 255.\n");
+    // 255 images of 256 x 256 would make a sheet of more than 500 million pixels.
+    const CliRun tall = runCli(folder.path(), {"sheet", "tall.ico", "tall.png"});
+    EXPECT_EQ(tall.status, 1);
+    EXPECT_EQ(tall.errors, "The sheet of tall.ico would be too large to make.\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("many.png")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("tall.png")));
 }
 
 } // namespace
