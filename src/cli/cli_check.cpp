@@ -6,21 +6,29 @@
 #include "icofile/icon_check.h"
 #include "icofile/windows_sizes.h"
 
+#include <map>
 #include <ostream>
+#include <utility>
 
 namespace {
 
 std::string_view kindName(FindingKind kind) { return kind == FindingKind::defect ? "defect" : "advice"; }
 
 // Whether each image decodes: a listing accepts headers, the pixels behind
-// them can still be broken.
+// them can still be broken. Entries that name the same bytes are decoded
+// once, as the listing reads them once.
 std::vector<bool> decodeEach(std::span<const std::uint8_t> file, const IcoInspection& inspection)
 {
+    std::map<std::pair<std::uint32_t, std::uint32_t>, bool> decodedBytes;
     std::vector<bool> decoded;
     for (const IcoImageFacts& image : inspection.images) {
-        const PictureHandle picture = decodeListedImage(file, image);
-        decoded.push_back(isValidPicture(picture));
-        freePicture(picture);
+        const auto [known, isNew] = decodedBytes.try_emplace({image.offset, image.byteCount}, false);
+        if (isNew) {
+            const PictureHandle picture = decodeListedImage(file, image);
+            known->second = isValidPicture(picture);
+            freePicture(picture);
+        }
+        decoded.push_back(known->second);
     }
     return decoded;
 }

@@ -4,6 +4,8 @@
 #include "icofile/windows_sizes.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -104,6 +106,7 @@ void findImageDefects(const IcoInspection& inspection, const std::vector<bool>& 
 void findImageAdvice(const std::vector<IcoImageFacts>& images, std::vector<IconFinding>& findings)
 {
     bool any32Bit = false;
+    std::map<std::tuple<std::int32_t, std::int32_t, std::int32_t>, std::int32_t> firstOfItsKind; // edges, depth -> index
     for (std::size_t index = 0; index < images.size(); ++index) {
         const IcoImageFacts& image = images[index];
         const auto at = static_cast<std::int32_t>(index);
@@ -113,16 +116,12 @@ void findImageAdvice(const std::vector<IcoImageFacts>& images, std::vector<IconF
                                 edges(image) + " stored as a bitmap of " + std::to_string(image.byteCount) +
                                     " bytes; as PNG it takes a fraction of that"});
         // Readers pick the first of equal images; a later one is never shown.
-        for (std::size_t earlier = 0; earlier < index; ++earlier) {
-            const IcoImageFacts& other = images[earlier];
-            if (other.imageWidth == image.imageWidth && other.imageHeight == image.imageHeight &&
-                imageBitsPerPixel(other) == imageBitsPerPixel(image)) {
-                findings.push_back({CheckRule::duplicateImage, at,
-                                    edges(image) + " at " + std::to_string(imageBitsPerPixel(image)) +
-                                        " bits like image " + std::to_string(earlier) + ", which is shown instead"});
-                break;
-            }
-        }
+        const auto [first, isFirst] =
+            firstOfItsKind.try_emplace({image.imageWidth, image.imageHeight, imageBitsPerPixel(image)}, at);
+        if (!isFirst)
+            findings.push_back({CheckRule::duplicateImage, at,
+                                edges(image) + " at " + std::to_string(imageBitsPerPixel(image)) + " bits like image " +
+                                    std::to_string(first->second) + ", which is shown instead"});
     }
     if (!any32Bit)
         findings.push_back({CheckRule::no32BitImage, -1, "no image has 32 bits, so none has smooth edges"});
