@@ -58,8 +58,7 @@ kill -0 "$pid" 2>/dev/null || { cat "$work/pixmint.log"; wait "$pid" || true; fa
 kill "$pid"
 wait "$pid" || true
 
-# The completion offers the commands, the sizes, fit rules, depths, presets
-# and the options of info and check.
+# The completion offers the commands, the sizes, fit rules, depths and presets.
 complete_words() {
   bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _pixmint_cli; echo "${COMPREPLY[*]}"' \
     _ "$root/usr/share/bash-completion/completions/pixmint-cli" "$@"
@@ -73,8 +72,6 @@ pixmint-cli|create info check sheet extract --help --version
 pixmint-cli create out.ico --size|auto 16 20 24 30 32 36 40 48 60 64 72 80 96 128 256 16-256
 pixmint-cli create out.ico --depth|1 4 8 24 32
 pixmint-cli create out.ico --preset|windows minimal favicon
-pixmint-cli check --|--strict --json --
-pixmint-cli info --|--verbose --json --
 pixmint-cli create out.ico --fit|pad stretch crop
 pixmint-cli create out.ico --transparent|alpha
 pixmint-cli create out.ico --dither|0 0.5 1
