@@ -24,8 +24,9 @@ void freeScaledPictures(const std::vector<PictureHandle>& scaledPictures)
 // Windows set's sizes from 64 to 96 takes 103 KB, as PNG a shaded logo's take
 // a third to a half of that; with bitmaps there the whole set of a shaded
 // logo or a photo went past the 200 KB Microsoft allows an icon, with PNG it
-// stays below 200 KB. Qt's icon reader, Pillow, icotool, ImageMagick and
-// Windows' own icon code under Wine all read PNG images at these sizes.
+// stays below 200 KB. Qt's icon reader, Pillow, icotool, ImageMagick,
+// Chromium and Windows' own icon code under Wine all read PNG images at
+// these sizes.
 constexpr std::int32_t SmallestPngEdge = 64;
 
 ImageStorage storageFor(const PictureRequest& request, std::int32_t size)
