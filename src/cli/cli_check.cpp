@@ -58,7 +58,7 @@ int runCheck(const std::vector<std::string>& paths, bool strict, bool json, std:
         }
         if (json) {
             const bool failed = inspection.error != IcoInspectError::none;
-            writeIconJson(out, path, inspection, listed, failed ? inspectionFailureReason(inspection) : std::string());
+            writeIconJson(out, path, inspection, listed, failed ? iconInspectionFailure(inspection) : std::string());
             continue;
         }
         for (const ReportedFinding& finding : listed) {

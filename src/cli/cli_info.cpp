@@ -3,31 +3,12 @@
 #include "cli/exit_status.h"
 #include "cli/icon_file_bytes.h"
 #include "cli/icon_json.h"
-#include "icofile/icon_check.h"
+#include "icofile/ico_listing.h"
 
 #include <iomanip>
 #include <ostream>
 
 namespace {
-
-std::string describeFailure(const std::string& path, const IcoInspection& inspection)
-{
-    switch (inspection.error) {
-    case IcoInspectError::notAnIcon:
-        return path + " is not an icon file.";
-    case IcoInspectError::noImages:
-        return path + " is an icon file without images.";
-    case IcoInspectError::directoryCutShort:
-    case IcoInspectError::imageOutsideFile:
-    case IcoInspectError::badBitmapHeader:
-    case IcoInspectError::badPngHeader:
-    case IcoInspectError::imageTooLarge:
-    case IcoInspectError::imageCutShort:
-    case IcoInspectError::none:
-        break;
-    }
-    return path + " is damaged: " + inspectionFailureReason(inspection) + ".";
-}
 
 std::string_view disagreementName(IcoDisagreement about)
 {
@@ -49,7 +30,7 @@ int writeInfoJson(const std::string& path, const IcoInspection& inspection, std:
     std::vector<ReportedFinding> findings;
     for (const IcoWarning& warning : failed ? std::vector<IcoWarning>{} : inspectionWarnings(inspection))
         findings.push_back({warning.harmless ? "note" : "warning", disagreementName(warning.about), warning.image, warning.text});
-    writeIconJson(out, path, inspection, findings, failed ? inspectionFailureReason(inspection) : std::string());
+    writeIconJson(out, path, inspection, findings, failed ? iconInspectionFailure(inspection) : std::string());
     return failed ? ExitFailure : ExitSuccess;
 }
 
@@ -64,7 +45,7 @@ int runInfo(const std::string& path, bool verbose, bool json, std::ostream& out,
     if (json)
         return writeInfoJson(path, inspection, out);
     if (inspection.error != IcoInspectError::none) {
-        errors << describeFailure(path, inspection) << '\n';
+        errors << path << " is " << iconInspectionFailure(inspection) << ".\n";
         return ExitFailure;
     }
 

@@ -81,6 +81,9 @@ struct IcoWarning {
 // each other or the directory.
 std::vector<IcoWarning> inspectionWarnings(const IcoInspection& inspection);
 
+// Why the listing refused an icon file ("not an icon file", "damaged: ...").
+std::string iconInspectionFailure(const IcoInspection& inspection);
+
 // The name of a PNG colour type ("RGBA", "palette", ...).
 std::string pngColorTypeName(std::int32_t colorType);
 

@@ -134,37 +134,11 @@ const CheckRuleInfo& ruleInfo(CheckRule rule)
     return *std::find_if(CheckRules.begin(), CheckRules.end(), [rule](const CheckRuleInfo& info) { return info.rule == rule; });
 }
 
-std::string inspectionFailureReason(const IcoInspection& inspection)
-{
-    const std::string image = "image " + std::to_string(inspection.failedImage);
-    switch (inspection.error) {
-    case IcoInspectError::notAnIcon:
-        return "not an icon file";
-    case IcoInspectError::noImages:
-        return "an icon file without images";
-    case IcoInspectError::directoryCutShort:
-        return "the file ends inside its list of images";
-    case IcoInspectError::imageOutsideFile:
-        return image + " reaches past the end of the file";
-    case IcoInspectError::badBitmapHeader:
-        return image + " has no readable bitmap header";
-    case IcoInspectError::badPngHeader:
-        return image + " has no readable PNG header";
-    case IcoInspectError::imageTooLarge:
-        return image + " is larger than the 256 x 256 pixels an icon image may have";
-    case IcoInspectError::imageCutShort:
-        return image + " is too short for its pixels and mask";
-    case IcoInspectError::none:
-        break;
-    }
-    return "nothing is wrong";
-}
-
 std::vector<IconFinding> checkIcon(const IcoInspection& inspection, std::uint64_t fileBytes, const std::vector<bool>& decoded,
                                    std::span<const std::int32_t> wantedEdges)
 {
     if (inspection.error != IcoInspectError::none)
-        return {{failureRule(inspection.error), inspection.failedImage, inspectionFailureReason(inspection)}};
+        return {{failureRule(inspection.error), inspection.failedImage, iconInspectionFailure(inspection)}};
     std::vector<IconFinding> findings;
     findImageDefects(inspection, decoded, findings);
     findMissingSizes(inspection.images, wantedEdges, findings);

@@ -64,10 +64,6 @@ struct IconFinding {
     bool operator==(const IconFinding&) const = default;
 };
 
-// Why an inspection failed, as a clause: "not an icon file", "image 2
-// reaches past the end of the file", ...
-std::string inspectionFailureReason(const IcoInspection& inspection);
-
 // Everything found in a file of `fileBytes` bytes whose listing is
 // `inspection` (failed or not); `decoded[i]` tells whether image i could be
 // decoded. `wantedEdges` are the square sizes the file's readers ask for

@@ -115,7 +115,7 @@ TEST_F(CliCheckTest, StatusesPlainAndStrictForIconsOfOursAndOfOtherWriters)
          {"wrong-edge.ico: image 0: defect directory-contradicts-image: the directory says 20 x 16, the bitmap is 16 x 16\n"}},
         {"wrong-bits.ico", 1, 1,
          {"wrong-bits.ico: image 0: defect directory-contradicts-image: the directory says 8 bits per pixel, the bitmap has 32\n"}},
-        {"cut.ico", 1, 1, {"cut.ico: image 13: defect cut-short: image 13 reaches past the end of the file\n"}},
+        {"cut.ico", 1, 1, {"cut.ico: image 13: defect cut-short: damaged: image 13 reaches past the end of the file\n"}},
         {"broken.ico", 1, 1, {"broken.ico: image 13: defect undecodable: the image cannot be decoded\n"}},
         {"logo.png", 1, 1, {"logo.png: defect not-an-icon: not an icon file\n"}},
     };
@@ -139,7 +139,7 @@ TEST_F(CliCheckTest, StatusesPlainAndStrictForIconsOfOursAndOfOtherWriters)
     EXPECT_EQ(runCli(folder.path(), {"check", "ours.ico", "grey.ico", "old.ico"}).status, 1);
     const CliRun missing = runCli(folder.path(), {"check", "ours.ico", "missing.ico"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.errors, "File could not be read: missing.ico\n");
+    EXPECT_EQ(missing.errors, "File could not be read: missing.ico: unreadable\n");
     for (const std::vector<std::string>& refused :
          {std::vector<std::string>{"check"}, {"check", "--verbose", "ours.ico"}, {"check", "--strict"}}) {
         const CliRun run = runCli(folder.path(), refused);

@@ -2,6 +2,7 @@
 #include "icofile/ico_listing.h"
 #include "icofile/windows_sizes.h"
 #include "support/temp_folder.h"
+#include "support/header_only_bitmap.h"
 #include "support/write_failures.h"
 
 #include <gtest/gtest.h>
@@ -192,26 +193,6 @@ TEST_F(CliRunTest, FailuresLeaveAnExistingIconAlone)
     }
 }
 
-// A Windows bitmap header of 24 bits claiming `width` x `height`, without
-// any pixels.
-std::vector<std::uint8_t> bitmapHeaderOnly(std::uint32_t width, std::uint32_t height)
-{
-    std::vector<std::uint8_t> file(54, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t value) {
-        for (std::size_t i = 0; i < 4; ++i)
-            file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    file[26] = 1;
-    file[28] = 24;
-    return file;
-}
-
 TEST_F(CliRunTest, LoadFailuresSayWhy)
 {
     const std::vector<std::uint8_t> logo = readFileBytes(folder.file("logo.png"));
@@ -322,11 +303,11 @@ TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
     for (const Case& c : std::vector<Case>{
              {"cut.ico", "cut.ico is damaged: image 1 reaches past the end of the file.\n"},
              {"logo.png", "logo.png is not an icon file.\n"},
-             {"missing.ico", "File could not be read: missing.ico\n"},
+             {"missing.ico", "File could not be read: missing.ico: unreadable\n"},
              // These would block, abort or fill the memory if read like a file.
-             {"icons", "icons is not a regular file.\n"},
-             {"pipe.png", "pipe.png is not a regular file.\n"},
-             {"/dev/zero", "/dev/zero is not a regular file.\n"},
+             {"icons", "File could not be read: icons: not a regular file\n"},
+             {"pipe.png", "File could not be read: pipe.png: not a regular file\n"},
+             {"/dev/zero", "File could not be read: /dev/zero: not a regular file\n"},
          }) {
         SCOPED_TRACE(c.file);
         const CliRun refused = runCli(folder.path(), {"info", c.file});
