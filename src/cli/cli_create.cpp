@@ -9,7 +9,7 @@
 #include "icofile/ico_encoder.h"
 #include "platform/files.h"
 #include "imaging/picture_pixels.h"
-#include "icofile/ico_layout.h"
+#include "icofile/windows_sizes.h"
 
 #include <ostream>
 
@@ -21,6 +21,15 @@ void freeScaledPictures(const std::vector<PictureHandle>& scaledPictures)
         freePicture(picture);
 }
 
+// 32-bit images from this edge up are stored as PNG. A bitmap of the
+// Windows set's sizes from 64 to 96 takes 103 KB, as PNG a shaded logo's take
+// a third to a half of that; with bitmaps there the whole set of a shaded
+// logo or a photo went past the 200 KB Microsoft allows an icon, with PNG it
+// stays below 200 KB. Qt's icon reader, Pillow, icotool, ImageMagick,
+// Chromium and Windows' own icon code under Wine all read PNG images at
+// these sizes.
+constexpr std::int32_t SmallestPngEdge = 64;
+
 ImageStorage storageFor(const PictureRequest& request, std::int32_t size)
 {
     switch (request.storage) {
@@ -31,7 +40,7 @@ ImageStorage storageFor(const PictureRequest& request, std::int32_t size)
     case StorageChoice::automatic:
         break;
     }
-    return request.depth == 32 && size == 256 ? ImageStorage::png : ImageStorage::bitmap;
+    return request.depth == 32 && size >= SmallestPngEdge ? ImageStorage::png : ImageStorage::bitmap;
 }
 
 // A mask from alpha writes its transparent pixels black; making them black
@@ -53,11 +62,12 @@ struct ImagePixels {
     std::vector<ReducedPixels> reduced;
 };
 
-// The standard sizes up to the picture's longer edge, at least the smallest.
-std::vector<std::int32_t> standardSizesUpTo(std::int32_t longerEdge)
+// The sizes Windows asks for up to the picture's longer edge, at least the
+// smallest: a picture is not enlarged into sizes it has no detail for.
+std::vector<std::int32_t> windowsSizesUpTo(std::int32_t longerEdge)
 {
     std::vector<std::int32_t> sizes;
-    for (const std::int32_t size : StandardIconSizes)
+    for (const std::int32_t size : WindowsIconSizes)
         if (size <= longerEdge || sizes.empty())
             sizes.push_back(size);
     return sizes;
@@ -69,7 +79,7 @@ std::vector<std::int32_t> sizesFor(const PictureRequest& request, PictureSize pi
         return request.sizes;
     if (request.sizeFromPicture)
         return {sizeForPicture(picture.width, picture.height)};
-    return standardSizesUpTo(std::max(picture.width, picture.height));
+    return windowsSizesUpTo(std::max(picture.width, picture.height));
 }
 
 // Appends one entry per size for the picture of `request`, and the pixels

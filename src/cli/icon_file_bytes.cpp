@@ -19,32 +19,6 @@ std::string iconReadFailure(ReadFailure failure)
     return loadFailureReason(PictureStatus::unreadable, PictureKind::icon, PictureKinds::all, 0);
 }
 
-std::string iconInspectionFailure(const IcoInspection& inspection)
-{
-    const std::string image = "image " + std::to_string(inspection.failedImage);
-    switch (inspection.error) {
-    case IcoInspectError::notAnIcon:
-        return "not an icon file";
-    case IcoInspectError::noImages:
-        return "an icon file without images";
-    case IcoInspectError::directoryCutShort:
-        return "damaged: the file ends inside its list of images";
-    case IcoInspectError::imageOutsideFile:
-        return "damaged: " + image + " reaches past the end of the file";
-    case IcoInspectError::badBitmapHeader:
-        return "damaged: " + image + " has no readable bitmap header";
-    case IcoInspectError::badPngHeader:
-        return "damaged: " + image + " has no readable PNG header";
-    case IcoInspectError::imageTooLarge:
-        return "damaged: " + image + " is larger than the 256 x 256 pixels an icon image may have";
-    case IcoInspectError::imageCutShort:
-        return "damaged: " + image + " is too short for its pixels and mask";
-    case IcoInspectError::none:
-        break;
-    }
-    return "not a readable icon file";
-}
-
 FileContents readIconFile(const std::string& path, std::ostream& errors)
 {
     FileContents file = readRegularFile(path, MaximumIconBytes);

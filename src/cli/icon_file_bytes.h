@@ -15,8 +15,6 @@ inline constexpr std::uint64_t MaximumIconBytes = std::uint64_t{256} << 20;
 // Why an icon file's bytes could not be read, in the words used for
 // pictures, with the icon's own size limit.
 std::string iconReadFailure(ReadFailure failure);
-// Why the listing refused an icon file ("not an icon file", "damaged: ...").
-std::string iconInspectionFailure(const IcoInspection& inspection);
 
 // The whole icon file at `path`, for the commands that read an icon file.
 // When it cannot be read, says why on `errors` and returns contents whose

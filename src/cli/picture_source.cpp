@@ -4,7 +4,7 @@
 #include "formats/picture_files.h"
 #include "formats/svg_renderer.h"
 #include "formats/svg_sizes.h"
-#include "icofile/ico_layout.h"
+#include "icofile/windows_sizes.h"
 #include "model/load_failure_text.h"
 #include "model/picture_scaling.h"
 
@@ -230,7 +230,7 @@ bool loadPictureSource(const PictureRequest& request, PictureSource& source, std
 PictureSize sourceSize(const PictureSource& source)
 {
     if (source.kind == PictureKind::svg)
-        return {StandardIconSizes.back(), StandardIconSizes.back()};
+        return {WindowsIconSizes.back(), WindowsIconSizes.back()};
     if (source.kind != PictureKind::icon)
         return source.shape;
     const IcoImageFacts& largest = source.iconImages[source.iconLargestIndex];
