@@ -15,6 +15,8 @@ packages=(
   xvfb xauth xdotool
   libx11-dev
   desktop-file-utils appstream dpkg-dev fakeroot lintian file bash-completion
+  imagemagick python3-pil icoutils
+  wine wine64 gcc-mingw-w64-x86-64-win32
   clang-tidy
   wine gcc-mingw-w64-x86-64
 )

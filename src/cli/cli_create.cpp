@@ -11,7 +11,7 @@
 #include "model/write_failure_text.h"
 #include "platform/files.h"
 #include "imaging/picture_pixels.h"
-#include "icofile/ico_layout.h"
+#include "icofile/windows_sizes.h"
 
 #include <ostream>
 
@@ -23,6 +23,15 @@ void freeScaledPictures(const std::vector<PictureHandle>& scaledPictures)
         freePicture(picture);
 }
 
+// 32-bit images from this edge up are stored as PNG. A bitmap of the
+// Windows set's sizes from 64 to 96 takes 103 KB, as PNG a shaded logo's take
+// a third to a half of that; with bitmaps there the whole set of a shaded
+// logo or a photo went past the 200 KB Microsoft allows an icon, with PNG it
+// stays below 200 KB. Qt's icon reader, Pillow, icotool, ImageMagick,
+// Chromium and Windows' own icon code under Wine all read PNG images at
+// these sizes.
+constexpr std::int32_t SmallestPngEdge = 64;
+
 ImageStorage storageFor(const PictureRequest& request, std::int32_t size)
 {
     switch (request.storage) {
@@ -33,7 +42,7 @@ ImageStorage storageFor(const PictureRequest& request, std::int32_t size)
     case StorageChoice::automatic:
         break;
     }
-    return request.depth == 32 && size == 256 ? ImageStorage::png : ImageStorage::bitmap;
+    return request.depth == 32 && size >= SmallestPngEdge ? ImageStorage::png : ImageStorage::bitmap;
 }
 
 // A mask from alpha writes its transparent pixels black; making them black
@@ -55,11 +64,12 @@ struct ImagePixels {
     std::vector<ReducedPixels> reduced;
 };
 
-// The standard sizes up to the picture's longer edge, at least the smallest.
-std::vector<std::int32_t> standardSizesUpTo(std::span<const std::int32_t> standard, std::int32_t longerEdge)
+// The default sizes up to the picture's longer edge, at least the smallest:
+// a picture is not enlarged into sizes it has no detail for.
+std::vector<std::int32_t> defaultSizesUpTo(std::span<const std::int32_t> defaults, std::int32_t longerEdge)
 {
     std::vector<std::int32_t> sizes;
-    for (const std::int32_t size : standard)
+    for (const std::int32_t size : defaults)
         if (size <= longerEdge || sizes.empty())
             sizes.push_back(size);
     return sizes;
@@ -72,8 +82,8 @@ std::vector<std::int32_t> sizesFor(const PictureRequest& request, PictureSize pi
     if (request.sizeFromPicture)
         return {sizeForPicture(picture.width, picture.height)};
     const std::int32_t longerEdge = std::max(picture.width, picture.height);
-    return kind == OutputKind::icon ? standardSizesUpTo(StandardIconSizes, longerEdge)
-                                    : standardSizesUpTo(StandardCursorSizes, longerEdge);
+    return kind == OutputKind::icon ? defaultSizesUpTo(WindowsIconSizes, longerEdge)
+                                    : defaultSizesUpTo(StandardCursorSizes, longerEdge);
 }
 
 // Appends one entry per size for the picture of `request`, with its click

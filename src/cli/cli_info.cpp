@@ -2,8 +2,8 @@
 
 #include "cli/exit_status.h"
 #include "cli/icon_file_bytes.h"
+#include "cli/icon_json.h"
 #include "formats/picture_readers.h"
-#include "icofile/animated_cursor.h"
 #include "icofile/ico_listing.h"
 
 #include <iomanip>
@@ -11,17 +11,29 @@
 
 namespace {
 
-// The names of the PNG colour types, https://www.w3.org/TR/png/#6Colour-values
-std::string pngColorTypeName(std::int32_t colorType)
+std::string_view disagreementName(IcoDisagreement about)
 {
-    switch (colorType) {
-    case 0: return "grey";
-    case 2: return "RGB";
-    case 3: return "palette";
-    case 4: return "grey+alpha";
-    case 6: return "RGBA";
-    default: return "colour type " + std::to_string(colorType);
+    switch (about) {
+    case IcoDisagreement::edges: return "edges";
+    case IcoDisagreement::bitCount: return "bit-count";
+    case IcoDisagreement::colorCount: return "color-count";
+    case IcoDisagreement::planes: return "planes";
+    case IcoDisagreement::byteCount: return "byte-count";
+    case IcoDisagreement::overlap: return "overlap";
+    case IcoDisagreement::clickPoint: return "click-point";
     }
+    return "";
+}
+
+// The listing for scripts: every warning and note, whatever --verbose says.
+int writeInfoJson(const std::string& path, const IcoInspection& inspection, std::ostream& out)
+{
+    const bool failed = inspection.error != IcoInspectError::none;
+    std::vector<ReportedFinding> findings;
+    for (const IcoWarning& warning : failed ? std::vector<IcoWarning>{} : inspectionWarnings(inspection))
+        findings.push_back({warning.harmless ? "note" : "warning", disagreementName(warning.about), warning.image, warning.text});
+    writeIconJson(out, path, inspection, findings, failed ? iconInspectionFailure(inspection) : std::string());
+    return failed ? ExitFailure : ExitSuccess;
 }
 
 } // namespace
@@ -51,20 +63,26 @@ void listImages(const IcoInspection& inspection, bool verbose, const std::string
     const std::vector<IcoWarning> warnings = inspectionWarnings(inspection);
     for (const IcoWarning& warning : warnings)
         if (!warning.harmless)
-            out << "warning: " << prefix << warning.text << '\n';
+            out << "warning: " << prefix << "image " << warning.image << ": " << warning.text << '\n';
     for (const IcoWarning& warning : warnings)
         if (verbose && warning.harmless)
-            out << "note: " << prefix << warning.text << '\n';
+            out << "note: " << prefix << "image " << warning.image << ": " << warning.text << '\n';
 }
 
-int runInfo(const std::string& path, bool verbose, std::ostream& out, std::ostream& errors)
+int runInfo(const std::string& path, bool verbose, bool json, std::ostream& out, std::ostream& errors)
 {
     const FileContents file = readIconFile(path, errors);
     if (file.failure != ReadFailure::none)
         return ExitFailure;
-    if (looksLikeAnimatedCursor(file.bytes))
-        return printAnimatedCursor(path, file.bytes, verbose, out, errors);
+    if (looksLikeAnimatedCursor(file.bytes)) {
+        if (!json)
+            return printAnimatedCursor(path, file.bytes, verbose, out, errors);
+        errors << path << " is an animated cursor, which --json does not list yet.\n";
+        return ExitFailure;
+    }
     const IcoInspection inspection = inspectIcon(file.bytes, CursorFiles::taken);
+    if (json)
+        return writeInfoJson(path, inspection, out);
     if (inspection.error != IcoInspectError::none) {
         errors << path << " is " << iconInspectionFailure(inspection) << ".\n";
         return ExitFailure;

@@ -10,8 +10,10 @@
 // a warning for every disagreement that changes what a reader shows or
 // reads and, when `verbose`, a note for every harmless one. A file that
 // cannot be read, is no icon or is damaged gets one line on `errors`.
-// Returns an exit status.
-int runInfo(const std::string& path, bool verbose, std::ostream& out, std::ostream& errors);
+// With `json`, one line of JSON instead, with every warning and note, and
+// for a file that is no icon or is damaged the reason. Returns an exit
+// status.
+int runInfo(const std::string& path, bool verbose, bool json, std::ostream& out, std::ostream& errors);
 
 // The table of an icon or cursor file's images (a cursor's with their click
 // points), then its warnings and, when `verbose`, its notes, each after

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "icofile/ani_listing.h"
 #include "icofile/ico_listing.h"
 #include "imaging/picture_store.h"
 #include "platform/file_reading.h"
@@ -16,13 +15,6 @@ inline constexpr std::uint64_t MaximumIconBytes = std::uint64_t{256} << 20;
 // Why an icon file's bytes could not be read, in the words used for
 // pictures, with the icon's own size limit.
 std::string iconReadFailure(ReadFailure failure);
-// Why the listing refused an icon file ("not an icon or cursor file",
-// "damaged: ...").
-std::string iconInspectionFailure(const IcoInspection& inspection);
-
-// Why the listing refused an animated cursor ("a damaged animated cursor:
-// ...", "an animated cursor whose frame 2 is ...").
-std::string animatedCursorFailure(const AniListing& listing);
 
 // The whole icon file at `path`, for the commands that read an icon file.
 // When it cannot be read, says why on `errors` and returns contents whose

@@ -1,10 +1,11 @@
 #include "cli/picture_source.h"
 
 #include "cli/icon_file_bytes.h"
+#include "icofile/ani_listing.h"
 #include "formats/picture_files.h"
 #include "formats/svg_renderer.h"
 #include "formats/svg_sizes.h"
-#include "icofile/ico_layout.h"
+#include "icofile/windows_sizes.h"
 #include "model/load_failure_text.h"
 #include "model/picture_scaling.h"
 
@@ -278,7 +279,7 @@ bool loadIconPicture(const PictureRequest& request, std::span<const std::uint8_t
 PictureSize sourceSize(const PictureSource& source)
 {
     if (source.kind == PictureKind::svg)
-        return {StandardIconSizes.back(), StandardIconSizes.back()};
+        return {WindowsIconSizes.back(), WindowsIconSizes.back()};
     if (source.kind != PictureKind::icon)
         return source.shape;
     const IcoImageFacts& largest = source.iconImages[source.iconLargestIndex];

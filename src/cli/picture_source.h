@@ -47,7 +47,7 @@ bool loadIconPicture(const PictureRequest& request, std::span<const std::uint8_t
                      std::ostream& errors);
 
 // The picture's size (an icon: its largest healthy image's; an SVG, drawn at
-// any size: the largest standard size).
+// any size: the largest size Windows asks for).
 PictureSize sourceSize(const PictureSource& source);
 
 // Squares of the given edges, in that order, fitted by `rule`; NoPicture for

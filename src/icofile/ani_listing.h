@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 // An animated cursor read through: its RIFF structure and each frame's
@@ -18,3 +19,7 @@ struct AniListing {
 // stopping at the first damaged frame or once the images of all frames
 // together exceed MaximumAniImages.
 AniListing listAnimatedCursor(std::span<const std::uint8_t> bytes);
+
+// Why the listing refused an animated cursor ("a damaged animated cursor:
+// ...", "an animated cursor whose frame 2 is ...").
+std::string animatedCursorFailure(const AniListing& listing);

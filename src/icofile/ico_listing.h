@@ -65,21 +65,34 @@ struct IcoInspection {
 enum class CursorFiles { refused, taken };
 IcoInspection inspectIcon(std::span<const std::uint8_t> bytes, CursorFiles cursors = CursorFiles::refused);
 
-// Bits per pixel of the image itself: a bitmap's bit count, a PNG's bits
-// per sample times its samples.
-std::int32_t imageBitsPerPixel(const IcoImageFacts& facts);
+// What a disagreement is about: a directory field that is not its image's
+// (edges, bit count, colour count, colour planes, byte count), or image
+// data that overlaps other data, or a cursor's click point outside its image.
+enum class IcoDisagreement { edges, bitCount, colorCount, planes, byteCount, overlap, clickPoint };
 
 // One disagreement between a directory field and its image, or between
-// images, as a plain sentence. A harmless one changes nothing a reader shows
+// images, as a plain sentence about the image it names. A harmless one changes nothing a reader shows
 // or reads: a bit count other than the image's own (readers take it from
 // the image), a colour count left 0, slack bytes after an image, more than
 // one colour plane.
 struct IcoWarning {
     std::string text;
     bool harmless = false;
+    IcoDisagreement about = IcoDisagreement::edges;
+    std::int32_t image = 0; // the index of the image it is about
     bool operator==(const IcoWarning&) const = default;
 };
 
 // Every field that disagrees with its image, and images whose data overlap
 // each other or the directory.
 std::vector<IcoWarning> inspectionWarnings(const IcoInspection& inspection);
+
+// Why the listing refused an icon file ("not an icon file", "damaged: ...").
+std::string iconInspectionFailure(const IcoInspection& inspection);
+
+// The name of a PNG colour type ("RGBA", "palette", ...).
+std::string pngColorTypeName(std::int32_t colorType);
+
+// Bits per pixel of an image as its own header gives them: a bitmap's bit
+// count, a PNG's samples times their bit depth (32 for 8-bit RGBA).
+std::int32_t imageBitsPerPixel(const IcoImageFacts& facts);

@@ -92,7 +92,7 @@ TEST_F(CliCursorTest, CursorsTakeTheirOwnDefaultSizesAt32Bits)
         std::vector<std::int32_t> sizes;
         for (const IcoImageFacts& image : cursor.images) {
             sizes.push_back(image.imageWidth);
-            EXPECT_EQ(image.imageBits, 32);
+            EXPECT_EQ(imageBitsPerPixel(image), 32);
         }
         EXPECT_EQ(sizes, c.sizes);
     }
@@ -274,7 +274,7 @@ TEST_F(CliCursorTest, HostileAnimatedCursorsAreRefusedQuicklyAndSmall)
          1, "more than 1024 frames"},
         {"lists of frames nested 2000 deep", form("RIFF", "ACON", joined({aniHeaderChunk(1, 1), nested})), 1,
          "holds something other than frames"},
-        {"an animated cursor as a frame", animatedCursorOf({animatedCursorOf({tiny})}), 1, "frame 0 is not an icon or cursor file"},
+        {"an animated cursor as a frame", animatedCursorOf({animatedCursorOf({tiny})}), 1, "frame 0 is not an icon file"},
         {"the most frames and steps there may be",
          form("RIFF", "ACON", joined({aniHeaderChunk(2, MaximumAniSteps, 6, 3), chunk("seq ", everyStep),
                                       form("LIST", "fram", joined({chunk("icon", tiny), chunk("icon", tiny)}))})),

@@ -56,14 +56,14 @@ void writeWideLogo(const std::string& path)
         });
 }
 
-TEST_F(CliDefaultsTest, ALogoAloneGivesEveryStandardSizeWithItsProportionsKept)
+TEST_F(CliDefaultsTest, ALogoAloneGivesEverySizeWindowsAsksForWithItsProportionsKept)
 {
     writeWideLogo(folder.file("logo.png"));
     const CliRun run = runCli(folder.path(), {"create", "app.ico", "logo.png"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
     const std::vector<QImage> images = iconRead("app.ico");
-    EXPECT_EQ(edgesOf(images), (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
+    EXPECT_EQ(edgesOf(images), (std::vector<int>{16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80, 96, 256}));
 
     // At 256 the logo is 256 x 154 (600 / 1000 of the edge, rounded),
     // centred: 51 clear rows above it and 51 below.
@@ -189,33 +189,32 @@ TEST_F(CliDefaultsTest, AnIconAsPictureKeepsItsSizesAndResamplesTheRestFromItsLa
     const std::vector<QImage> old = iconRead("old.ico");
     ASSERT_EQ(edgesOf(old), (std::vector<int>{16, 16, 32, 32, 256}));
 
-    const CliRun remade = runCli(folder.path(), {"create", "new.ico", "--preset", "windows", "old.ico"});
+    const CliRun remade = runCli(folder.path(), {"create", "new.ico", "--preset", "minimal", "old.ico"});
     ASSERT_EQ(remade.status, 0) << remade.errors;
     EXPECT_EQ(remade.errors, "");
     const std::vector<QImage> made = iconRead("new.ico");
-    ASSERT_EQ(edgesOf(made), (std::vector<int>{16, 24, 32, 48, 64, 256}));
+    ASSERT_EQ(edgesOf(made), (std::vector<int>{16, 24, 32, 48, 256}));
     EXPECT_EQ(made[0], old[0]) << "the 8-bit 16 x 16, its mask as alpha";
     EXPECT_EQ(qAlpha(made[0].pixel(1, 1)), 0);
     EXPECT_EQ(made[2], old[2]) << "the 8-bit 32 x 32";
-    EXPECT_EQ(made[5], old[4]) << "the 256 x 256 PNG";
+    EXPECT_EQ(made[4], old[4]) << "the 256 x 256 PNG";
 
     // The others are the 256 resampled, as from the picture it was made of,
     // which is already square.
     ASSERT_EQ(runCli(folder.path(), {"extract", "old.ico", "."}).status, 0);
     const CliRun reference =
-        runCli(folder.path(), {"create", "resampled.ico", "--size", "24,48,64", "--depth", "32", "old-4-256x256.png"});
+        runCli(folder.path(), {"create", "resampled.ico", "--size", "24,48", "--depth", "32", "old-4-256x256.png"});
     ASSERT_EQ(reference.status, 0) << reference.errors;
     const std::vector<QImage> resampled = iconRead("resampled.ico");
-    ASSERT_EQ(edgesOf(resampled), (std::vector<int>{24, 48, 64}));
+    ASSERT_EQ(edgesOf(resampled), (std::vector<int>{24, 48}));
     EXPECT_EQ(made[1], resampled[0]);
     EXPECT_EQ(made[3], resampled[1]);
-    EXPECT_EQ(made[4], resampled[2]);
 
     // A cursor stores its images alike; only its type word differs.
     std::vector<std::uint8_t> cursor = readFileBytes(folder.file("old.ico"));
     cursor[2] = 2;
     writeFileBytes(folder.file("old.cur"), cursor);
-    const CliRun fromCursor = runCli(folder.path(), {"create", "cursor.ico", "--preset", "windows", "old.cur"});
+    const CliRun fromCursor = runCli(folder.path(), {"create", "cursor.ico", "--preset", "minimal", "old.cur"});
     ASSERT_EQ(fromCursor.status, 0) << fromCursor.errors;
     EXPECT_EQ(readFileBytes(folder.file("cursor.ico")), readFileBytes(folder.file("new.ico")));
 }

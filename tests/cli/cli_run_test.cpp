@@ -1,5 +1,6 @@
 #include "cli_test_support.h"
 #include "icofile/ico_listing.h"
+#include "icofile/windows_sizes.h"
 #include "support/private_mounts.h"
 #include "support/temp_folder.h"
 #include "support/header_only_bitmap.h"
@@ -91,10 +92,11 @@ TEST_F(CliRunTest, CreateWritesOneImagePerPictureAndSize)
          {"--depth", "24", "--size", "128,64,48,32,16", "logo.png"},
          {{128, 24, 0}, {64, 24, 0}, {48, 24, 0}, {32, 24, 0}, {16, 24, 0}},
          nullptr},
-        {"by default every standard size up to the picture's edge at 32 bits",
+        {"by default every size Windows asks for up to the picture's edge at 32 bits",
          {"black-white-48.png", "logo.png", "three-colours-16.png"},
-         {{16, 32, 0}, {24, 32, 0}, {32, 32, 0}, {48, 32, 0},
-          {16, 32, 0}, {24, 32, 0}, {32, 32, 0}, {48, 32, 0}, {64, 32, 0}, {128, 32, 0}, {256, 32, 0},
+         {{16, 32, 0}, {20, 32, 0}, {24, 32, 0}, {30, 32, 0}, {32, 32, 0}, {36, 32, 0}, {40, 32, 0}, {48, 32, 0},
+          {16, 32, 0}, {20, 32, 0}, {24, 32, 0}, {30, 32, 0}, {32, 32, 0}, {36, 32, 0}, {40, 32, 0}, {48, 32, 0},
+          {60, 32, 0}, {64, 32, 0}, {72, 32, 0}, {80, 32, 0}, {96, 32, 0}, {256, 32, 0},
           {16, 32, 0}},
          nullptr},
         {"with --size auto the size follows the picture as in the window",
@@ -324,7 +326,7 @@ TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
     };
     for (const Case& c : std::vector<Case>{
              {"cut.ico", "cut.ico is damaged: image 1 reaches past the end of the file.\n"},
-             {"logo.png", "logo.png is not an icon or cursor file.\n"},
+             {"logo.png", "logo.png is not an icon file.\n"},
              {"missing.ico", "File could not be read: missing.ico: unreadable\n"},
              // These would block, abort or fill the memory if read like a file.
              {"icons", "File could not be read: icons: not a regular file\n"},
@@ -379,7 +381,7 @@ TEST_F(CliRunTest, PresetIconFromATransparentLogoAndItsExtractedImages)
     const std::vector<std::uint8_t> icon = readFileBytes(folder.file("app.ico"));
     const IcoInspection inspection = inspectIcon(icon);
     ASSERT_EQ(inspection.error, IcoInspectError::none);
-    const std::vector<std::int32_t> sizes = {16, 24, 32, 48, 64, 256};
+    const std::vector<std::int32_t> sizes(WindowsIconSizes.begin(), WindowsIconSizes.end());
     ASSERT_EQ(inspection.images.size(), sizes.size());
 
     const CliRun info = runCli(folder.path(), {"info", "app.ico"});
@@ -395,7 +397,7 @@ TEST_F(CliRunTest, PresetIconFromATransparentLogoAndItsExtractedImages)
         const IcoImageFacts& facts = inspection.images[index];
         EXPECT_EQ(facts.width, size);
         EXPECT_EQ(facts.bitsPerPixel, 32);
-        EXPECT_EQ(facts.storedAsPng, size == 256) << "PNG for 256 x 256 only, by default";
+        EXPECT_EQ(facts.storedAsPng, size >= 64) << "PNG from 64 x 64 up, by default";
         const auto image = std::span(icon).subspan(facts.offset, facts.byteCount);
         std::int32_t width = 0;
         const std::vector<std::uint8_t> stored = facts.storedAsPng ? decodeRgba(image, width) : bitmapRgba(image, size);

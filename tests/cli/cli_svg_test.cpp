@@ -93,14 +93,14 @@ protected:
     TempFolder folder;
 };
 
-TEST_F(CliSvgTest, ASvgLogoGivesEveryStandardSizeEachDrawnAtItsSize)
+TEST_F(CliSvgTest, ASvgLogoGivesEverySizeWindowsAsksForEachDrawnAtItsSize)
 {
     write("logo.svg", SquareLogo);
     const CliRun run = runCli(folder.path(), {"create", "app.ico", "logo.svg"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
     const std::vector<QImage> images = iconRead("app.ico");
-    ASSERT_EQ(edgesOf(images), (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
+    ASSERT_EQ(edgesOf(images), (std::vector<int>{16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80, 96, 256}));
     for (const QImage& image : images) {
         SCOPED_TRACE(image.width());
         EXPECT_LE(largestDifference(image, drawn("logo.svg", image.width())), 1);

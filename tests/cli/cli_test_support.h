@@ -36,6 +36,10 @@ struct CliRunSetting {
 CliRun runCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
               const CliRunSetting& setting = {});
 
+// Runs the program at the absolute path `line[0]` with the arguments after
+// it in `folder`, as runCli runs pixmint-cli.
+CliRun runProgram(const std::filesystem::path& folder, std::vector<std::string> line, const std::string& standardOutput = {});
+
 // The address-space limit has no meaning for a sanitizer's build, whose
 // shadow memory alone takes terabytes of it.
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,14 +1,11 @@
 #include "windows_reading.h"
 
-#include "support/temp_folder.h"
+#include "cli_test_support.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace {
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 std::string hex(std::uint32_t value)
 {
@@ -48,17 +45,15 @@ std::uint32_t over(std::uint32_t argb, std::uint32_t background)
 WindowsReading readWithWindows(const std::filesystem::path& file, const std::string& kind, std::int32_t size)
 {
     WindowsReading reading;
-    TempFolder streams;
-    const std::string command = "cd " + quoted(file.parent_path().string()) + " && WINEPREFIX=" + quoted(PIXMINT_WINE_PREFIX) +
-                                " WINEDEBUG=-all " + quoted(PIXMINT_WINE) + " " + quoted(PIXMINT_WINDOWS_PROBE) + " " + kind +
-                                " " + quoted(file.filename().string()) + " " + std::to_string(size) + " >" +
-                                quoted(streams.file("out")) + " 2>" + quoted(streams.file("errors"));
-    if (std::system(command.c_str()) != 0) {
-        const std::vector<std::uint8_t> errors = readFileBytes(streams.file("errors"));
-        reading.failure = "the probe failed: " + std::string(errors.begin(), errors.end());
+    // Wine run as the icon probe's test runs it.
+    const CliRun run = runProgram(file.parent_path(), {"/usr/bin/env", "WINEPREFIX=" PIXMINT_WINE_PREFIX, "WINEDEBUG=-all",
+                                                       PIXMINT_WINE, PIXMINT_WINDOWS_PROBE, kind, file.filename().string(),
+                                                       std::to_string(size)});
+    if (run.status != 0) {
+        reading.failure = "the probe failed: " + run.errors;
         return reading;
     }
-    std::ifstream out(streams.file("out"));
+    std::istringstream out(run.out);
     std::string word;
     while (out >> word) {
         if (word == "size") {
