@@ -7,6 +7,7 @@
 #include "icofile/icon_image.h"
 #include "icofile/windows_sizes.h"
 #include "imaging/review_sheet.h"
+#include "model/write_failure_text.h"
 #include "platform/files.h"
 
 #include <ostream>
@@ -75,8 +76,9 @@ int runSheet(const std::string& iconPath, const std::string& sheetPath, std::ost
     }
     const std::vector<std::uint8_t> png = writePicturePng(sheet);
     freePicture(sheet);
-    if (png.empty() || !replaceFileAtomically(sheetPath, png)) {
-        errors << "Sheet could not be written: " << sheetPath << '\n';
+    const WriteStatus written = png.empty() ? WriteStatus::notEncoded : replaceFileAtomically(sheetPath, png);
+    if (written != WriteStatus::written) {
+        errors << "Sheet could not be written: " << sheetPath << ": " << writeFailureReason(written, 0) << '\n';
         return ExitFailure;
     }
     return status;
