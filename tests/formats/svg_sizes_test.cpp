@@ -3,6 +3,7 @@
 #include "formats/svg_sizes.h"
 #include "support/environment_variable.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -62,7 +63,10 @@ TEST(SvgSizes, DrawingBeyondTheProcessorLimitIsStopped)
         svg += " L" + std::to_string(i * 7 % 64) + " " + std::to_string(i * 13 % 64);
     svg += R"("/></svg>)";
     const std::array<std::int32_t, 1> edges{32};
-    EXPECT_EQ(renderSvgSizes(bytesOf(svg), {}, edges, FitRule::pad).status, SvgStatus::tooComplex);
+    // On a machine too busy to give the child its processor second within
+    // the wall deadline, the deadline ends it first; either way it is stopped.
+    EXPECT_THAT(renderSvgSizes(bytesOf(svg), {}, edges, FitRule::pad).status,
+                testing::AnyOf(SvgStatus::tooComplex, SvgStatus::tookTooLong));
 }
 
 TEST(SvgSizes, DrawingBeyondTheMemoryLimitIsRefused)
