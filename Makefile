@@ -48,7 +48,7 @@ clean:
 # seeded from the seed files and the crashers found so far.
 FUZZ_BUILD ?= fuzz-build
 FUZZ_SECONDS ?= 60
-FUZZERS = load_picture_fuzzer list_icon_fuzzer svg_text_fuzzer
+FUZZERS = load_picture_fuzzer list_icon_fuzzer svg_text_fuzzer list_animated_cursor_fuzzer
 fuzz:
 	./scripts/install-deps.sh --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMINT_FUZZ=ON -DPIXMINT_BENCH=OFF

@@ -18,6 +18,7 @@ packages=(
   imagemagick python3-pil icoutils
   wine wine64 gcc-mingw-w64-x86-64-win32
   clang-tidy
+  wine gcc-mingw-w64-x86-64
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -77,6 +77,19 @@ std::optional<std::vector<std::int32_t>> parseSizes(std::string_view text)
     }
 }
 
+// "X,Y": two whole numbers.
+std::optional<ClickPoint> parseClickPoint(std::string_view text)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    const auto x = parseNumber(text.substr(0, comma));
+    const auto y = parseNumber(text.substr(comma + 1));
+    if (!x || !y)
+        return std::nullopt;
+    return ClickPoint{*x, *y};
+}
+
 // "RRGGBB" or "#RRGGBB" in hexadecimal.
 std::optional<ColorRef> parseColor(std::string_view text)
 {
@@ -146,6 +159,19 @@ std::optional<std::string> applyOption(std::string_view name, std::string_view v
         settings.sizes = preset->sizes;
         settings.sizeFromPicture = false;
         settings.depth = 32;
+    } else if (name == "--hotspot") {
+        const auto point = parseClickPoint(value);
+        if (!point)
+            return "bad hotspot " + quoted + ": give it as X,Y in the picture's pixels, such as 3,2";
+        settings.hotspot = *point;
+        settings.hotspotGiven = true;
+    } else if (name == "--delay") {
+        const auto delay = parseNumber(value);
+        if (!delay || *delay > LongestFrameMilliseconds)
+            return "bad delay " + quoted + ": give the frame's time in milliseconds, from 0 to " +
+                   std::to_string(LongestFrameMilliseconds);
+        settings.delayMilliseconds = *delay;
+        settings.delayGiven = true;
     } else if (name == "--dither") {
         const auto dither = parseDither(value);
         if (!dither)
@@ -195,6 +221,19 @@ Arguments splitAtEndOfOptions(const std::vector<std::string>& arguments)
     return split;
 }
 
+// The cursor options given for an output that does not take them.
+std::optional<std::string> cursorOptionsError(const CliPlan& plan)
+{
+    const auto given = [&](bool PictureRequest::*option) {
+        return std::any_of(plan.pictures.begin(), plan.pictures.end(), [&](const PictureRequest& p) { return p.*option; });
+    };
+    if (plan.outputKind == OutputKind::icon && given(&PictureRequest::hotspotGiven))
+        return "--hotspot is for cursors; name the output .cur or .ani";
+    if (plan.outputKind != OutputKind::animatedCursor && given(&PictureRequest::delayGiven))
+        return "--delay is for animated cursors; name the output .ani";
+    return std::nullopt;
+}
+
 CliPlan parseCreate(const Arguments& split)
 {
     const std::vector<std::string>& arguments = split.words;
@@ -203,6 +242,7 @@ CliPlan parseCreate(const Arguments& split)
     CliPlan plan;
     plan.command = CliCommand::create;
     plan.iconPath = arguments[1];
+    plan.outputKind = outputKindOf(plan.iconPath);
 
     // Settings carry over from one picture to the next until changed.
     PictureRequest settings;
@@ -235,7 +275,7 @@ CliPlan parseCreate(const Arguments& split)
             continue;
         }
         if (name != "--size" && name != "--depth" && name != "--preset" && name != "--transparent" &&
-            name != "--tolerance" && name != "--dither" && name != "--fit")
+            name != "--tolerance" && name != "--dither" && name != "--fit" && name != "--hotspot" && name != "--delay")
             return refuse("unknown option '" + std::string(argument) + "'");
         std::string_view value;
         if (equals != std::string_view::npos) {
@@ -252,7 +292,9 @@ CliPlan parseCreate(const Arguments& split)
         return refuse("create needs at least one picture");
     if (optionsSinceLastPicture)
         return refuse("options after the last picture apply to no picture; put them before it");
-    if (const std::size_t count = iconImageCount(plan.pictures); count > static_cast<std::size_t>(MaximumEntries))
+    if (const auto error = cursorOptionsError(plan))
+        return refuse(*error);
+    if (const std::size_t count = iconImageCount(plan.pictures, plan.outputKind); count > static_cast<std::size_t>(MaximumEntries))
         return refuse("an icon holds at most " + std::to_string(MaximumEntries) + " images, these options make " + std::to_string(count));
     return plan;
 }
@@ -314,11 +356,14 @@ FitRule fitRuleFor(const PictureRequest& request)
     return request.fit.value_or(request.depth == 32 ? FitRule::pad : FitRule::stretch);
 }
 
-std::size_t iconImageCount(const std::vector<PictureRequest>& pictures)
+std::size_t iconImageCount(const std::vector<PictureRequest>& pictures, OutputKind kind)
 {
     std::size_t count = 0;
-    for (const PictureRequest& picture : pictures)
-        count += std::max<std::size_t>(1, picture.sizes.size());
+    for (const PictureRequest& picture : pictures) {
+        const std::size_t images = std::max<std::size_t>(1, picture.sizes.size());
+        // Each picture of an animated cursor is a frame, a cursor file of its own.
+        count = kind == OutputKind::animatedCursor ? std::max(count, images) : count + images;
+    }
     return count;
 }
 

@@ -3,6 +3,7 @@
 #include "cli/exit_status.h"
 #include "cli/icon_file_bytes.h"
 #include "cli/icon_json.h"
+#include "formats/picture_readers.h"
 #include "icofile/ico_listing.h"
 
 #include <iomanip>
@@ -19,6 +20,7 @@ std::string_view disagreementName(IcoDisagreement about)
     case IcoDisagreement::planes: return "planes";
     case IcoDisagreement::byteCount: return "byte-count";
     case IcoDisagreement::overlap: return "overlap";
+    case IcoDisagreement::clickPoint: return "click-point";
     }
     return "";
 }
@@ -36,26 +38,20 @@ int writeInfoJson(const std::string& path, const IcoInspection& inspection, std:
 
 } // namespace
 
-int runInfo(const std::string& path, bool verbose, bool json, std::ostream& out, std::ostream& errors)
+void listImages(const IcoInspection& inspection, bool verbose, const std::string& prefix, std::ostream& out)
 {
-    const FileContents file = readIconFile(path, errors);
-    if (file.failure != ReadFailure::none)
-        return ExitFailure;
-    const IcoInspection inspection = inspectIcon(file.bytes);
-    if (json)
-        return writeInfoJson(path, inspection, out);
-    if (inspection.error != IcoInspectError::none) {
-        errors << path << " is " << iconInspectionFailure(inspection) << ".\n";
-        return ExitFailure;
-    }
-
-    out << path << ": " << inspection.images.size() << (inspection.images.size() == 1 ? " image" : " images") << '\n';
-    out << "index  width  height  bits  colours    bytes    offset  transparent\n";
+    out << "index  width  height  bits  colours    bytes    offset  " << (inspection.cursor ? "hotspot  " : "")
+        << "transparent\n";
     for (std::size_t index = 0; index < inspection.images.size(); ++index) {
         const IcoImageFacts& facts = inspection.images[index];
+        // A cursor's directory holds its click point in place of the bit count.
+        const std::int32_t bits = inspection.cursor ? imageBitsPerPixel(facts) : facts.bitsPerPixel;
         out << std::setw(5) << index << std::setw(7) << facts.width << std::setw(8) << facts.height << std::setw(6)
-            << facts.bitsPerPixel << std::setw(9) << facts.colorCount << std::setw(9) << facts.byteCount << std::setw(10)
+            << bits << std::setw(9) << facts.colorCount << std::setw(9) << facts.byteCount << std::setw(10)
             << facts.offset << "  ";
+        if (inspection.cursor)
+            out << std::left << std::setw(7) << (std::to_string(facts.clickPoint.x) + "," + std::to_string(facts.clickPoint.y))
+                << std::right << "  ";
         if (facts.storedAsPng)
             out << "PNG " << facts.imageWidth << "x" << facts.imageHeight << ", " << facts.imageBits << "-bit "
                 << pngColorTypeName(facts.pngColorType) << ", no mask";
@@ -67,9 +63,33 @@ int runInfo(const std::string& path, bool verbose, bool json, std::ostream& out,
     const std::vector<IcoWarning> warnings = inspectionWarnings(inspection);
     for (const IcoWarning& warning : warnings)
         if (!warning.harmless)
-            out << "warning: image " << warning.image << ": " << warning.text << '\n';
+            out << "warning: " << prefix << "image " << warning.image << ": " << warning.text << '\n';
     for (const IcoWarning& warning : warnings)
         if (verbose && warning.harmless)
-            out << "note: image " << warning.image << ": " << warning.text << '\n';
+            out << "note: " << prefix << "image " << warning.image << ": " << warning.text << '\n';
+}
+
+int runInfo(const std::string& path, bool verbose, bool json, std::ostream& out, std::ostream& errors)
+{
+    const FileContents file = readIconFile(path, errors);
+    if (file.failure != ReadFailure::none)
+        return ExitFailure;
+    if (looksLikeAnimatedCursor(file.bytes)) {
+        if (!json)
+            return printAnimatedCursor(path, file.bytes, verbose, out, errors);
+        errors << path << " is an animated cursor, which --json does not list yet.\n";
+        return ExitFailure;
+    }
+    const IcoInspection inspection = inspectIcon(file.bytes, CursorFiles::taken);
+    if (json)
+        return writeInfoJson(path, inspection, out);
+    if (inspection.error != IcoInspectError::none) {
+        errors << path << " is " << iconInspectionFailure(inspection) << ".\n";
+        return ExitFailure;
+    }
+
+    out << path << ": " << (inspection.cursor ? "cursor, " : "") << inspection.images.size()
+        << (inspection.images.size() == 1 ? " image" : " images") << '\n';
+    listImages(inspection, verbose, "", out);
     return ExitSuccess;
 }

@@ -70,6 +70,11 @@ pictures after it until changed:
                       without the notice on dropped transparency)
   --tolerance P       how far, in percent 0-100, a colour may be from the
                       transparent one and still count as it (default 0)
+  --hotspot X,Y       a cursor's click point in the picture's own pixels (an
+                      SVG's at 96 per inch), default 0,0; each size gets the
+                      pixel that covers that pixel's centre after the fit
+  --delay MS          an animated cursor's frame time in milliseconds
+                      (default 100), kept in 1/60 s, at least one
   --                  ends the options: what follows are file names, even
                       those starting with '-'
 Pictures may be Windows bitmap, JPEG, PNG, TGA, TIFF, WebP or SVG files, or
@@ -78,6 +83,15 @@ the set unless told otherwise), never resampled; it needs librsvg.
 Of an icon, each size takes the icon's own image of that size (the deepest
 one), the others are resampled from its largest image. The output is
 replaced only once the whole icon has been written.
+
+An output named .cur is a cursor, .ani an animated cursor (of any case).
+A cursor's sizes default to 32, 48, 64, 96 and 128 (the Windows pointer at
+100 to 400 %), of a raster those up to its longer edge, at least 32. Each
+picture of an animated cursor is one frame, and every frame needs the same
+sizes; an animated WebP makes one frame of each of its frames, each shown
+for its own duration, and an animated cursor (.ani) one of each of its
+steps with its time. Into an icon or a cursor, an animated cursor gives its
+first frame.
 
 Examples:
   pixmint-cli create app.ico logo.svg
@@ -101,6 +115,12 @@ Examples:
                       magenta pixels become transparent
   pixmint-cli create small.ico --size 16,32 --depth 4 --dither 0 photo.jpg
                       16 flat colours chosen for each size of a photo
+  pixmint-cli create arrow.cur --hotspot 3,2 arrow.svg
+                      a cursor at the five pointer sizes, clicking at 3,2
+  pixmint-cli create busy.ani --size 32,48 --delay 80 f1.png f2.png f3.png
+                      an animated cursor of three frames
+  pixmint-cli create busy.ani spinner.webp
+                      the same from an animated WebP
   pixmint-cli check --strict app.ico && echo ready to ship
                       nothing to mend and nothing to improve
 
@@ -143,6 +163,13 @@ image of that size or, framed in orange, the next larger one scaled down.
 
 extract writes every image of an icon file as an RGBA PNG file named
 ICON-INDEX-WIDTHxHEIGHT.png into FOLDER (default: the current folder).
+
+info and extract take cursors too: info lists each image's click point, and
+of an animated cursor each step's frame and time (jiffies of 1/60 s and
+milliseconds), then each frame's images; extract names an animated
+cursor's pictures ICON-FRAME-INDEX-WIDTHxHEIGHT.png, FRAME padded so that
+they sort in order. An animated cursor of more than 1024 frames, 4096 steps
+or 4096 images in all is refused as damaged.
 
 Exit status: 0 done, 1 a picture, the icon or the output file failed (a
 picture that fails says why) or check found a defect (with --strict:

@@ -1,6 +1,7 @@
 #include "cli/picture_source.h"
 
 #include "cli/icon_file_bytes.h"
+#include "icofile/ani_listing.h"
 #include "formats/picture_files.h"
 #include "formats/svg_renderer.h"
 #include "formats/svg_sizes.h"
@@ -128,11 +129,8 @@ void tellLeftOut(const PictureSource& source, std::size_t from, std::ostream& er
 // that decodes is decoded here, as it gives the picture's size and every
 // size the icon lacks; damaged ones are left out, and only an icon none of
 // whose images decodes is refused.
-bool loadIcon(PictureFile& opened, PictureSource& source, std::ostream& errors)
+bool takeIconImages(PictureSource& source, std::ostream& errors)
 {
-    source.icon = readPictureFile(opened, MaximumIconBytes);
-    if (source.icon.failure != ReadFailure::none)
-        return refuse(errors, source.path, iconReadFailure(source.icon.failure));
     const IcoInspection inspection = inspectIcon(source.icon.bytes, CursorFiles::taken);
     if (inspection.error != IcoInspectError::none)
         return refuse(errors, source.path, iconInspectionFailure(inspection));
@@ -147,6 +145,46 @@ bool loadIcon(PictureFile& opened, PictureSource& source, std::ostream& errors)
     for (const std::size_t index : source.iconDamaged)
         reason += (reason.empty() ? "" : "; ") + listedImageName(source.iconImages[index], index) + " is damaged";
     return refuse(errors, source.path, reason);
+}
+
+bool loadIcon(PictureFile& opened, PictureSource& source, std::ostream& errors)
+{
+    source.icon = readPictureFile(opened, MaximumIconBytes);
+    if (source.icon.failure != ReadFailure::none)
+        return refuse(errors, source.path, iconReadFailure(source.icon.failure));
+    return takeIconImages(source, errors);
+}
+
+// An icon or cursor file held in memory, taken as if it were the picture's file.
+bool takeIconFile(std::span<const std::uint8_t> iconFile, PictureSource& source, std::ostream& errors)
+{
+    source.kind = PictureKind::icon;
+    source.icon.failure = ReadFailure::none;
+    source.icon.bytes.assign(iconFile.begin(), iconFile.end());
+    return takeIconImages(source, errors);
+}
+
+// An animated cursor given as a picture is its first frame.
+bool loadAnimatedCursor(PictureFile& opened, PictureSource& source, std::ostream& errors)
+{
+    const FileContents file = readPictureFile(opened, MaximumIconBytes);
+    if (file.failure != ReadFailure::none)
+        return refuse(errors, source.path, iconReadFailure(file.failure));
+    const AniListing listing = listAnimatedCursor(file.bytes);
+    if (listing.animation.error != AniInspectError::none)
+        return refuse(errors, source.path, animatedCursorFailure(listing));
+    const AniFrameBytes& first = listing.animation.frames.front();
+    return takeIconFile(std::span(file.bytes).subspan(first.offset, first.byteCount), source, errors);
+}
+
+// What every picture's source knows before its file is read.
+void beginSource(const PictureRequest& request, PictureSource& source)
+{
+    source.alphaUsed = usesAlpha(request);
+    // A classic image whose transparency the user said nothing about is read
+    // with its alpha, so that losing it can be told.
+    source.tellDroppedAlpha = !source.alphaUsed && !request.transparencyChosen;
+    source.path = request.path;
 }
 
 // An icon's image of a size is taken as it is, and the others are
@@ -190,7 +228,7 @@ bool loadSvgFile(PictureFile& opened, PictureSource& source, std::ostream& error
 }
 
 // Each size drawn from the vector, never resampled from another.
-std::vector<PictureHandle> svgSquares(const PictureSource& source, std::span<const std::int32_t> edges, FitRule rule,
+std::vector<PictureHandle> svgSquares(PictureSource& source, std::span<const std::int32_t> edges, FitRule rule,
                                       std::ostream& errors)
 {
     SvgSizes drawn = renderSvgSizes(source.svg.bytes, source.path, edges, rule);
@@ -198,6 +236,7 @@ std::vector<PictureHandle> svgSquares(const PictureSource& source, std::span<con
         refuse(errors, source.path, svgStatusMessage(drawn.status));
         return {};
     }
+    source.svgPixels = drawn.pixels;
     std::vector<PictureHandle> squares;
     for (PictureRaster& raster : drawn.rasters)
         squares.push_back(adoptPicture(std::move(raster)));
@@ -208,23 +247,33 @@ std::vector<PictureHandle> svgSquares(const PictureSource& source, std::span<con
 
 bool loadPictureSource(const PictureRequest& request, PictureSource& source, std::ostream& errors)
 {
-    source.alphaUsed = usesAlpha(request);
-    // A classic image whose transparency the user said nothing about is read
-    // with its alpha, so that losing it can be told.
-    source.tellDroppedAlpha = !source.alphaUsed && !request.transparencyChosen;
-    source.path = request.path;
     PictureFile opened = openPictureFile(request.path, PictureKinds::all);
+    return loadOpenedPictureSource(request, opened, source, errors);
+}
+
+bool loadOpenedPictureSource(const PictureRequest& request, PictureFile& opened, PictureSource& source, std::ostream& errors)
+{
+    beginSource(request, source);
     source.kind = opened.kind;
     if (opened.status != PictureStatus::loaded)
         return refuse(errors, source.path, reasonOf(opened.status, opened.kind));
     switch (opened.kind) {
     case PictureKind::icon:
         return loadIcon(opened, source, errors);
+    case PictureKind::animatedCursor:
+        return loadAnimatedCursor(opened, source, errors);
     case PictureKind::svg:
         return loadSvgFile(opened, source, errors);
     default:
         return loadRaster(opened, source, errors);
     }
+}
+
+bool loadIconPicture(const PictureRequest& request, std::span<const std::uint8_t> iconFile, PictureSource& source,
+                     std::ostream& errors)
+{
+    beginSource(request, source);
+    return takeIconFile(iconFile, source, errors);
 }
 
 PictureSize sourceSize(const PictureSource& source)
@@ -253,6 +302,11 @@ std::vector<PictureHandle> squareImages(PictureSource& source, std::span<const s
         }
     }
     return squares;
+}
+
+PictureSize clickPointFrame(const PictureSource& source)
+{
+    return source.kind == PictureKind::svg ? source.svgPixels : sourceSize(source);
 }
 
 void freePictureSource(PictureSource& source)

@@ -29,14 +29,22 @@ struct PictureSource {
     std::size_t iconLargestIndex = 0;
     std::vector<std::size_t> iconDamaged; // the images found not to decode, each told once
     FileContents svg;  // the SVG file's bytes, empty for the others
+    PictureSize svgPixels; // its own size at 96 pixels per inch, known once drawn
     bool alphaUsed = true;            // the squares keep alpha; without it they are opaque
     bool tellDroppedAlpha = false;    // the user chose no transparency for opaque squares
     bool translucentDropped = false;  // ... and the picture had alpha that they do not keep
 };
 
-// Loads the picture of `request`, with alpha only when its images use it.
-// False, with the reason on `errors`, when it cannot be read.
+// Loads the picture of `request`, with alpha only when its images use it
+// (an animated cursor: its first frame, as an icon file). False, with the
+// reason on `errors`, when it cannot be read.
 bool loadPictureSource(const PictureRequest& request, PictureSource& source, std::ostream& errors);
+// The same for the picture's file, opened by the caller.
+bool loadOpenedPictureSource(const PictureRequest& request, PictureFile& opened, PictureSource& source, std::ostream& errors);
+// The same for an icon or cursor file already in memory (an animated
+// cursor's frame).
+bool loadIconPicture(const PictureRequest& request, std::span<const std::uint8_t> iconFile, PictureSource& source,
+                     std::ostream& errors);
 
 // The picture's size (an icon: its largest healthy image's; an SVG, drawn at
 // any size: the largest size Windows asks for).
@@ -48,5 +56,9 @@ PictureSize sourceSize(const PictureSource& source);
 // frees them.
 std::vector<PictureHandle> squareImages(PictureSource& source, std::span<const std::int32_t> edges, FitRule rule,
                                         std::ostream& errors);
+
+// The size a click point is given in: the picture's own, for an SVG its
+// size at 96 pixels per inch, known once squareImages has drawn it.
+PictureSize clickPointFrame(const PictureSource& source);
 
 void freePictureSource(PictureSource& source);

@@ -13,6 +13,7 @@
 #include "imaging/picture_raster.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -69,6 +70,14 @@ bool looksLikeIconFile(std::span<const std::uint8_t> file)
     const auto header = readRecord<IconDirectoryHeader>(reader);
     return reader.ok() && header.reserved == 0 && header.count > 0 &&
            (header.type == IconResourceType || header.type == CursorResourceType);
+}
+
+bool looksLikeAnimatedCursor(std::span<const std::uint8_t> file)
+{
+    constexpr std::array<std::uint8_t, 4> riff{'R', 'I', 'F', 'F'};
+    constexpr std::array<std::uint8_t, 4> acon{'A', 'C', 'O', 'N'};
+    return file.size() >= 12 && std::equal(riff.begin(), riff.end(), file.begin()) &&
+           std::equal(acon.begin(), acon.end(), file.begin() + 8);
 }
 
 PictureHandle readIconPicture(std::span<const std::uint8_t> iconFile)

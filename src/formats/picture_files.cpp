@@ -33,7 +33,7 @@ constexpr std::size_t HeadBytes = 4096;
 
 // Tried in this order; the first that recognises a file decides its kind,
 // and no other is tried for it (a "BM" file that is no bitmap is damaged).
-constexpr std::array<PictureSignature, 8> Signatures = {{
+constexpr std::array<PictureSignature, 9> Signatures = {{
     {PictureKind::bmp, looksLikeBmp, HeadBytes, screenBmp, decodeBmp},
     {PictureKind::jpeg, looksLikeJpeg, HeadBytes, nullptr, decodeJpeg, decodeJpegFile},
     {PictureKind::png, looksLikePng, HeadBytes, nullptr, decodePng, decodePngFile},
@@ -41,6 +41,8 @@ constexpr std::array<PictureSignature, 8> Signatures = {{
     {PictureKind::icon, looksLikeIconFile, HeadBytes},
     {PictureKind::tga, looksLikeTga, HeadBytes, screenTga, decodeTga},
     {PictureKind::tiff, looksLikeTiff, HeadBytes, nullptr, decodeTiff, decodeTiffFile},
+    // Before WebP, the other RIFF form.
+    {PictureKind::animatedCursor, looksLikeAnimatedCursor, HeadBytes},
     {PictureKind::webp, looksLikeWebp, HeadBytes, nullptr, decodeWebp},
     // Last: told by its text, not a signature, and the only one that may
     // look further than the head.

@@ -19,7 +19,7 @@
 void registerPictureDecoders();
 
 // What a file holds, as its first bytes tell.
-enum class PictureKind { unknown, bmp, jpeg, png, tga, tiff, webp, icon, svg };
+enum class PictureKind { unknown, bmp, jpeg, png, tga, tiff, webp, icon, animatedCursor, svg };
 // What a caller takes: the window raster pictures alone, pixmint-cli icon
 // and cursor files and SVGs as well. A file of another kind is refused as
 // notTaken.

@@ -52,3 +52,5 @@ PictureStatus decodeWebp(std::span<const std::uint8_t> file, WorkingOriginal& pi
 // Icon and cursor files are told here but read by their own readers: the
 // directory header of either kind with at least one image.
 bool looksLikeIconFile(std::span<const std::uint8_t> file);
+// Animated cursors likewise: a RIFF file of form ACON.
+bool looksLikeAnimatedCursor(std::span<const std::uint8_t> file);

@@ -242,7 +242,10 @@ SvgLoad failedLoad(SvgStatus status) { return SvgLoad{status, {}}; }
 
 } // namespace
 
-SvgDocument::SvgDocument(void* handle, double width, double height) : handle_(handle), width_(width), height_(height) {}
+SvgDocument::SvgDocument(void* handle, double width, double height, PictureSize pixels)
+    : handle_(handle), width_(width), height_(height), pixels_(pixels)
+{
+}
 
 void SvgDocument::Unref::operator()(void* object) const { rsvg()->objectUnref(object); }
 
@@ -284,7 +287,16 @@ SvgLoad loadSvg(std::span<const std::uint8_t> file, const std::filesystem::path&
     double width = 0, height = 0;
     if (!drawingBox(handle.get(), width, height))
         return failedLoad(SvgStatus::noSize);
-    return SvgLoad{SvgStatus::ok, SvgDocument(handle.release(), width, height)};
+    double pixelWidth = width, pixelHeight = height;
+    if (api->intrinsicSizeInPixels(handle.get(), &pixelWidth, &pixelHeight) == 0 || !(pixelWidth > 0 && pixelHeight > 0) ||
+        !std::isfinite(pixelWidth) || !std::isfinite(pixelHeight)) {
+        pixelWidth = width;
+        pixelHeight = height;
+    }
+    const auto whole = [](double pixels) {
+        return static_cast<std::int32_t>(std::clamp(std::lround(pixels), 1L, 1L << 24));
+    };
+    return SvgLoad{SvgStatus::ok, SvgDocument(handle.release(), width, height, {whole(pixelWidth), whole(pixelHeight)})};
 }
 
 SvgRender renderSvg(const SvgDocument& document, std::int32_t edge, FitRule fit)

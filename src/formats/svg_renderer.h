@@ -3,6 +3,7 @@
 #include "formats/svg_text.h"
 #include "imaging/fit_rule.h"
 #include "imaging/picture_raster.h"
+#include "imaging/picture_store.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +46,11 @@ struct SvgRender;
 class SvgDocument {
 public:
     SvgDocument() = default;
-    SvgDocument(void* handle, double width, double height);
+    SvgDocument(void* handle, double width, double height, PictureSize pixels);
+
+    // The document's own width and height in pixels at 96 per inch (its
+    // viewBox's size when it states none), whatever it is drawn at.
+    PictureSize pixels() const { return pixels_; }
 
 private:
     struct Unref {
@@ -56,6 +61,7 @@ private:
     std::unique_ptr<void, Unref> handle_; // librsvg's RsvgHandle
     double width_ = 0;                    // the box drawn: its viewBox, or its size
     double height_ = 0;
+    PictureSize pixels_;
 };
 
 struct SvgLoad {

@@ -17,14 +17,14 @@ namespace {
 // The message for tookTooLong states the deadline in words.
 static_assert(SvgWallSecondsPerSize == 3, "svgStatusMessage names this deadline");
 
-// The child's results: one status per size, then each size's RGB and alpha
-// planes in turn. Every status starts as notDrawn, so a child that ends
+// The child's results: one status per size, the document's own size, then
+// each size's RGB and alpha planes in turn. Every status starts as notDrawn, so a child that ends
 // without writing one has drawn nothing.
 class SharedResults {
 public:
     explicit SharedResults(std::span<const std::int32_t> edges) : edges_(edges)
     {
-        bytes_ = sizeof(SvgStatus) * edges.size();
+        bytes_ = sizeof(SvgStatus) * edges.size() + sizeof(PictureSize);
         for (const std::int32_t edge : edges)
             bytes_ += static_cast<std::size_t>(edge) * static_cast<std::size_t>(edge) * 4;
         void* memory = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -42,9 +42,10 @@ public:
 
     bool valid() const { return memory_ != nullptr; }
     SvgStatus* statuses() { return reinterpret_cast<SvgStatus*>(memory_); }
+    PictureSize* pixels() { return reinterpret_cast<PictureSize*>(memory_ + sizeof(SvgStatus) * edges_.size()); }
     std::uint8_t* planes(std::size_t index)
     {
-        std::uint8_t* at = memory_ + sizeof(SvgStatus) * edges_.size();
+        std::uint8_t* at = memory_ + sizeof(SvgStatus) * edges_.size() + sizeof(PictureSize);
         for (std::size_t i = 0; i < index; ++i)
             at += static_cast<std::size_t>(edges_[i]) * static_cast<std::size_t>(edges_[i]) * 4;
         return at;
@@ -77,6 +78,7 @@ void drawInChild(std::span<const std::uint8_t> file, const std::filesystem::path
     std::size_t size = 0;
     try {
         const SvgLoad load = loadSvg(file, svgFile);
+        *results.pixels() = load.document.pixels();
         for (; size < edges.size(); ++size) {
             if (load.status != SvgStatus::ok) {
                 results.statuses()[size] = load.status;
@@ -96,7 +98,7 @@ void drawInChild(std::span<const std::uint8_t> file, const std::filesystem::path
     }
 }
 
-SvgSizes failed(SvgStatus status) { return SvgSizes{status, {}}; }
+SvgSizes failed(SvgStatus status) { return SvgSizes{status, {}, {}}; }
 
 } // namespace
 
@@ -130,7 +132,7 @@ SvgSizes renderSvgSizes(std::span<const std::uint8_t> file, const std::filesyste
         return failed(SvgStatus::outOfMemory);
     }
 
-    SvgSizes drawn{SvgStatus::ok, {}};
+    SvgSizes drawn{SvgStatus::ok, {}, *results.pixels()};
     for (std::size_t i = 0; i < edges.size(); ++i) {
         if (results.statuses()[i] != SvgStatus::ok)
             return failed(results.statuses()[i]);

@@ -24,6 +24,7 @@ constexpr std::int64_t SvgWallSecondsPerSize = 3;
 struct SvgSizes {
     SvgStatus status = SvgStatus::notDrawn; // ok only when every size was drawn
     std::vector<PictureRaster> rasters;     // one per asked edge, in order
+    PictureSize pixels;                     // the document's own size, SvgDocument::pixels
 };
 
 // Parses the SVG once and draws it at each edge, as loadSvg and renderSvg

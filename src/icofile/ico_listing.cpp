@@ -130,6 +130,7 @@ IcoInspection inspectIcon(std::span<const std::uint8_t> bytes, CursorFiles curso
         return failure(IcoInspectError::directoryCutShort);
 
     IcoInspection inspection;
+    inspection.cursor = header.type == CursorResourceType;
     // Many directory entries may name the same image; each is read once, so
     // the work grows with the file, not with the entries.
     std::map<std::pair<std::uint32_t, std::uint32_t>, IcoImageFacts> imageFacts;
@@ -156,6 +157,7 @@ IcoInspection inspectIcon(std::span<const std::uint8_t> bytes, CursorFiles curso
         facts.colorCount = entry.colorCount;
         facts.planes = entry.planes;
         facts.bitsPerPixel = entry.bitCount;
+        facts.clickPoint = {entry.planes, entry.bitCount};
         facts.byteCount = byteCount;
         facts.offset = offset;
         inspection.images.push_back(facts);
@@ -170,7 +172,7 @@ std::string edges(std::int32_t width, std::int32_t height) { return std::to_stri
 // A colour count byte cannot say 256: a full 8-bit table is stated as 0.
 std::int32_t statedTableColors(const IcoImageFacts& facts) { return facts.tableColors < 256 ? facts.tableColors : 0; }
 
-void warnAboutFields(std::size_t index, const IcoImageFacts& facts, std::vector<IcoWarning>& warnings)
+void warnAboutFields(std::size_t index, const IcoImageFacts& facts, bool cursor, std::vector<IcoWarning>& warnings)
 {
     const std::string kind = facts.storedAsPng ? "the PNG" : "the bitmap";
     const auto at = static_cast<std::int32_t>(index);
@@ -183,7 +185,7 @@ void warnAboutFields(std::size_t index, const IcoImageFacts& facts, std::vector<
              edges(facts.imageWidth, facts.imageHeight));
     // Readers take the bit count from the image itself.
     about = IcoDisagreement::bitCount;
-    if (const std::int32_t bits = imageBitsPerPixel(facts); facts.bitsPerPixel != bits)
+    if (const std::int32_t bits = imageBitsPerPixel(facts); !cursor && facts.bitsPerPixel != bits)
         note("the directory says " + std::to_string(facts.bitsPerPixel) + " bits per pixel, " + kind + " has " +
              std::to_string(bits));
 
@@ -203,8 +205,12 @@ void warnAboutFields(std::size_t index, const IcoImageFacts& facts, std::vector<
         else
             warn(text);
     }
+    about = IcoDisagreement::clickPoint;
+    if (cursor && (facts.clickPoint.x >= facts.imageWidth || facts.clickPoint.y >= facts.imageHeight))
+        warn("the click point " + std::to_string(facts.clickPoint.x) + "," + std::to_string(facts.clickPoint.y) +
+             " lies outside the image");
     about = IcoDisagreement::planes;
-    if (facts.planes > 1)
+    if (!cursor && facts.planes > 1)
         note("the directory says " + std::to_string(facts.planes) + " colour planes, icons have 1");
 
     // A bitmap with fewer bytes than it needs is refused by inspectIcon.
@@ -222,7 +228,7 @@ std::vector<IcoWarning> inspectionWarnings(const IcoInspection& inspection)
 {
     std::vector<IcoWarning> warnings;
     for (std::size_t index = 0; index < inspection.images.size(); ++index)
-        warnAboutFields(index, inspection.images[index], warnings);
+        warnAboutFields(index, inspection.images[index], inspection.cursor, warnings);
 
     // Overlaps, in the order of the data: an image that starts before the
     // furthest end so far shares bytes with the image that reaches there.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/click_point.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,6 +18,9 @@ struct IcoImageFacts {
     std::uint32_t byteCount = 0;
     std::uint32_t offset = 0;
     std::int32_t planes = 0;
+    // A cursor's entry holds its click point where an icon's holds planes
+    // and bits per pixel; both are kept as they are.
+    ClickPoint clickPoint;
     bool storedAsPng = false;
     // Pixels whose AND mask bit is set; images stored as PNG have no mask.
     std::int64_t maskedPixels = 0;
@@ -47,6 +52,7 @@ enum class IcoInspectError {
 
 struct IcoInspection {
     IcoInspectError error = IcoInspectError::none;
+    bool cursor = false; // a cursor file's directory (type 2)
     std::int32_t failedImage = -1; // index of the image at fault, when there is one
     std::vector<IcoImageFacts> images;
 };
@@ -61,8 +67,8 @@ IcoInspection inspectIcon(std::span<const std::uint8_t> bytes, CursorFiles curso
 
 // What a disagreement is about: a directory field that is not its image's
 // (edges, bit count, colour count, colour planes, byte count), or image
-// data that overlaps other data.
-enum class IcoDisagreement { edges, bitCount, colorCount, planes, byteCount, overlap };
+// data that overlaps other data, or a cursor's click point outside its image.
+enum class IcoDisagreement { edges, bitCount, colorCount, planes, byteCount, overlap, clickPoint };
 
 // One disagreement between a directory field and its image, or between
 // images, as a plain sentence about the image it names. A harmless one changes nothing a reader shows

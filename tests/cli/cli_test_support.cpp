@@ -100,8 +100,15 @@ CliRun runProgram(const std::filesystem::path& folder, std::vector<std::string> 
 CliRun runCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments, const CliRunSetting& setting)
 {
     std::vector<std::string> line = {PIXMINT_CLI_PATH};
+    std::string limits;
     if (setting.memoryKiB != 0)
-        line = {"/bin/sh", "-c", "ulimit -v " + std::to_string(setting.memoryKiB) + " && exec \"$0\" \"$@\"", PIXMINT_CLI_PATH};
+        limits += "ulimit -v " + std::to_string(setting.memoryKiB) + " && ";
+    if (setting.dataKiB != 0)
+        limits += "ulimit -d " + std::to_string(setting.dataKiB) + " && ";
+    if (setting.processorSeconds != 0)
+        limits += "ulimit -t " + std::to_string(setting.processorSeconds) + " && ";
+    if (!limits.empty())
+        line = {"/bin/sh", "-c", limits + "exec \"$0\" \"$@\"", PIXMINT_CLI_PATH};
     line.insert(line.end(), arguments.begin(), arguments.end());
     return runProgram(folder, std::move(line), setting.standardOutput);
 }

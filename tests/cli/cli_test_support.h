@@ -27,6 +27,8 @@ struct CliRun {
 struct CliRunSetting {
     std::string standardOutput; // a file to write standard output to, e.g. /dev/full; empty: collected
     std::uint64_t memoryKiB = 0; // a limit on the address space (ulimit -v); 0: none
+    std::uint32_t processorSeconds = 0; // a limit on processor time (ulimit -t); 0: none
+    std::uint64_t dataKiB = 0; // a limit on the heap and private mappings (ulimit -d); 0: none
 };
 
 // Runs the built pixmint-cli in `folder` with `arguments` and collects its

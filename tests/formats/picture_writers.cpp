@@ -616,8 +616,14 @@ std::vector<std::uint8_t> writeWebp(std::int32_t width, std::int32_t height, con
 }
 
 std::vector<std::uint8_t> writeAnimatedWebp(std::int32_t width, std::int32_t height, std::int32_t frames, const PixelPattern& pixels,
-                                            const AlphaPattern& alphaAt)
+                                            const AlphaPattern& alphaAt, std::span<const std::int32_t> milliseconds)
 {
+    const auto startOf = [&](std::int32_t frame) {
+        std::int32_t start = 0;
+        for (std::int32_t i = 0; i < frame; ++i)
+            start += milliseconds.empty() ? 100 : milliseconds[static_cast<std::size_t>(i)];
+        return start;
+    };
     WebPAnimEncoderOptions options;
     if (WebPAnimEncoderOptionsInit(&options) == 0)
         throw std::runtime_error("libwebp version mismatch");
@@ -627,10 +633,10 @@ std::vector<std::uint8_t> writeAnimatedWebp(std::int32_t width, std::int32_t hei
     for (std::int32_t i = 0; ok && i < frames; ++i) {
         const auto shifted = [&](std::int32_t x, std::int32_t y) { return pixels(x + 7 * i, y); };
         WebpPicture frame(width, height, rgbaPixels(width, height, shifted, alphaAt));
-        ok = WebPAnimEncoderAdd(encoder, &frame.picture, i * 100, &config) != 0;
+        ok = WebPAnimEncoderAdd(encoder, &frame.picture, startOf(i), &config) != 0;
     }
     WebPData data{};
-    ok = ok && WebPAnimEncoderAdd(encoder, nullptr, frames * 100, nullptr) != 0 && WebPAnimEncoderAssemble(encoder, &data) != 0;
+    ok = ok && WebPAnimEncoderAdd(encoder, nullptr, startOf(frames), nullptr) != 0 && WebPAnimEncoderAssemble(encoder, &data) != 0;
     WebPAnimEncoderDelete(encoder);
     if (!ok)
         throw std::runtime_error("cannot encode the animation");

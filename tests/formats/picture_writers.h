@@ -123,9 +123,10 @@ struct WebpOptions {
 };
 std::vector<std::uint8_t> writeWebp(std::int32_t width, std::int32_t height, const PixelPattern& pixels, const WebpOptions& options = {});
 // An animated WebP of `frames` frames by libwebp's animation encoder, frame
-// i drawn by pixels(x + 7 * i, y), with alpha from `alphaAt`.
+// i drawn by pixels(x + 7 * i, y), with alpha from `alphaAt`, each shown for
+// 100 ms or for its entry of `milliseconds`.
 std::vector<std::uint8_t> writeAnimatedWebp(std::int32_t width, std::int32_t height, std::int32_t frames, const PixelPattern& pixels,
-                                            const AlphaPattern& alphaAt);
+                                            const AlphaPattern& alphaAt, std::span<const std::int32_t> milliseconds = {});
 
 // A gzip stream of `text`, as a compressed SVG file (.svgz) holds it.
 std::vector<std::uint8_t> gzipped(const std::string& text);
