@@ -2,6 +2,7 @@
 // opened file or from memory.
 #include "formats/picture_readers.h"
 #include "formats/pixel_budget.h"
+#include "formats/tiff_stored_data.h"
 #include "platform/file_reading.h"
 
 #include <tiffio.h>
@@ -19,52 +20,6 @@ constexpr std::uint16_t Deflate = 32946;
 // No single buffer of libtiff may exceed what the largest accepted picture
 // needs at 32 bits per pixel.
 constexpr tmsize_t MaximumTiffAllocation = static_cast<tmsize_t>(MaximumPicturePixels * 4);
-
-// How many times smaller than its pixels a compression can make them, at
-// best; a file holding less data than that is not the picture it claims.
-// Codings not listed (fax codings shrink a blank row to a few bits) only need
-// some data.
-std::uint64_t bestCompressionRatio(std::uint16_t compression)
-{
-    switch (compression) {
-    case COMPRESSION_NONE:
-        return 1;
-    case COMPRESSION_PACKBITS: // 128 repeated bytes in 2
-        return 64;
-    case COMPRESSION_ADOBE_DEFLATE: // deflate's longest match in under two bits
-        return 1032;
-    case COMPRESSION_LZW: // 12-bit codes for strings of up to 4096 bytes
-    case COMPRESSION_JPEG:
-        return 4096;
-    default:
-        return ~std::uint64_t{0};
-    }
-}
-
-// The strip or tile bytes that lie inside the file; what lies past its end
-// cannot be read anyway.
-std::uint64_t storedPixelData(TIFF* tiff, std::uint64_t fileSize)
-{
-    const std::uint32_t pieces = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
-    std::uint64_t stored = 0;
-    for (std::uint32_t i = 0; i < pieces; ++i) {
-        const std::uint64_t offset = TIFFGetStrileOffset(tiff, i);
-        if (offset < fileSize)
-            stored += std::min(TIFFGetStrileByteCount(tiff, i), fileSize - offset);
-    }
-    return stored;
-}
-
-bool holdsEnoughData(TIFF* tiff, std::uint64_t fileSize, std::uint32_t width, std::uint32_t height, std::uint16_t compression)
-{
-    std::uint16_t bitsPerSample = 1;
-    std::uint16_t samplesPerPixel = 1;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
-    const std::uint64_t rowBytes = (std::uint64_t{width} * bitsPerSample * samplesPerPixel + 7) / 8;
-    const std::uint64_t stored = storedPixelData(tiff, fileSize);
-    return stored > 0 && stored >= rowBytes * height / bestCompressionRatio(compression);
-}
 
 // Where libtiff takes the file's bytes from: the opened file itself, read
 // wherever libtiff seeks to, or a copy held in memory.
@@ -333,18 +288,20 @@ PictureStatus readRgba(TIFF* tiff, std::uint64_t fileSize, WorkingOriginal& pict
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     if (!fitsPixelBudget(width, height))
         return PictureStatus::overBudget;
-    if (compression == OldStyleJpeg || compression == Deflate || !holdsEnoughData(tiff, fileSize, width, height, compression))
+    // A coding libtiff has no decoder for would leave every strip unread.
+    if (compression == OldStyleJpeg || compression == Deflate || TIFFIsCODECConfigured(compression) != 1)
         return PictureStatus::damaged;
-    picture.useColorProfile(colorProfileOf(tiff));
     char message[1024];
     TIFFRGBAImage image;
     if (TIFFRGBAImageOK(tiff, message) != 1 || TIFFRGBAImageBegin(&image, tiff, 0, message) != 1)
         return PictureStatus::damaged;
     std::unique_ptr<std::uint8_t[]> tileBuffer;
-    if (compression == COMPRESSION_NONE && TIFFIsTiled(tiff) != 0 && (tileBuffer = exactTileBuffer(tiff)) == nullptr) {
+    if (!holdsDataForEveryPiece(tiff, fileSize) ||
+        (compression == COMPRESSION_NONE && TIFFIsTiled(tiff) != 0 && (tileBuffer = exactTileBuffer(tiff)) == nullptr)) {
         TIFFRGBAImageEnd(&image);
         return PictureStatus::damaged;
     }
+    picture.useColorProfile(colorProfileOf(tiff));
     // Only a CMYK profile converts other than in place.
     const bool inks = picture.colorProfile().converts() && !picture.colorProfile().convertsInPlace();
     if (inks)

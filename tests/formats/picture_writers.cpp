@@ -410,6 +410,41 @@ std::vector<std::uint8_t> cmykTiffBytes(std::int32_t width, std::int32_t height,
     return tiffFileBytes([&](const std::string& path) { writeTiffSamples(path, width, height, samples, compression, layout, iccProfile); });
 }
 
+std::vector<std::uint8_t> blankTiffBytes(std::int32_t width, std::int32_t height, std::uint16_t compression, std::uint16_t bitsPerSample,
+                                         std::uint16_t samples)
+{
+    return tiffFileBytes([&](const std::string& path) {
+        TIFFSetWarningHandler(nullptr);
+        TIFF* tiff = TIFFOpen(path.c_str(), "w");
+        if (tiff == nullptr)
+            throw std::runtime_error("cannot write " + path);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bitsPerSample);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+        const auto grey = static_cast<std::uint16_t>(bitsPerSample == 1 ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples >= 3 ? PHOTOMETRIC_RGB : grey);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(height));
+        // A codec's own settings are known to libtiff only while it is the one chosen.
+        if (compression == COMPRESSION_ADOBE_DEFLATE)
+            TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 12);
+        else if (compression == COMPRESSION_LZMA)
+            TIFFSetField(tiff, TIFFTAG_LZMAPRESET, 9);
+        else if (compression == COMPRESSION_ZSTD)
+            TIFFSetField(tiff, TIFFTAG_ZSTD_LEVEL, 22);
+        else if (compression == COMPRESSION_WEBP)
+            TIFFSetField(tiff, TIFFTAG_WEBP_LOSSLESS, 1);
+        else if (compression == COMPRESSION_CCITTFAX3)
+            TIFFSetField(tiff, TIFFTAG_GROUP3OPTIONS, GROUP3OPT_2DENCODING);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tiff)), 0);
+        for (std::int32_t y = 0; y < height; ++y)
+            TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
+        TIFFClose(tiff);
+    });
+}
+
 std::vector<std::uint8_t> writeBmp(std::int32_t width, std::int32_t height, std::int32_t bits, const PixelPattern& pixels, bool topDown)
 {
     std::vector<ColorRef> palette;
