@@ -395,6 +395,9 @@ std::vector<HostileFile> hostileFiles()
     const auto webp = writeWebp(64, 64, photoLike);
     files.push_back({"webp 16383 x 16383 of a 64 x 64 file", webpClaiming(webp, 16383, 16383), 0, overBudget});
     files.push_back({"webp 16384 x 8192 of a 64 x 64 file", webpClaiming(webp, 16384, 8192), 0, damaged});
+    // Rows that a small first frame leaves empty must cost next to nothing.
+    files.push_back({"animated webp, a 24 x 16 frame on a 24 x 4194320 canvas (fuzz find)", fuzzFind("fuzz-webp-canvas-24x4194320.webp"), 0,
+                     loaded, 24, 4194320});
     files.push_back({"webp cut in half", std::vector<std::uint8_t>(webp.begin(), webp.begin() + static_cast<std::ptrdiff_t>(webp.size() / 2)),
                      0, damaged});
 
