@@ -3,6 +3,7 @@
 #include "formats/picture_readers.h"
 #include "formats/pixel_budget.h"
 #include "formats/tiff_stored_data.h"
+#include "imaging/unpremultiplied.h"
 #include "platform/file_reading.h"
 
 #include <tiffio.h>
@@ -93,18 +94,10 @@ TIFF* openTiff(TiffInput& input)
     return tiff;
 }
 
-// Undoes the premultiplication that libtiff's RGBA reader applies to every
-// alpha sample (it premultiplies unassociated alpha itself and passes
-// associated alpha through), so colours come out as they look.
-std::uint8_t unpremultiplied(std::uint32_t color, std::uint32_t alpha)
-{
-    if (alpha == 0 || alpha == 255)
-        return static_cast<std::uint8_t>(alpha == 0 ? 0 : color);
-    return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (color * 255 + alpha / 2) / alpha));
-}
-
 // libtiff fills 32-bit ABGR values; the picture keeps R, G, B and alpha
-// apart.
+// apart. Its RGBA reader premultiplies every alpha sample (unassociated
+// alpha by itself, associated alpha as stored), which is undone so that
+// colours come out as they look.
 void splitRow(const std::uint32_t* abgr, std::uint32_t width, std::uint8_t* rgb, std::uint8_t* alpha)
 {
     for (std::uint32_t x = 0; x < width; ++x, rgb += 3) {
