@@ -151,11 +151,13 @@ int main(int argc, char* argv[])
     const std::vector<LargeFile> large = {
         {"run-length tga 16000 x 8000 with alpha, 5 MB", (folder / "run-length-tga").string(), 64},
         {"tiff 6000 x 5600 uncompressed, 100 MB", (folder / "large-tiff").string(), 16},
+        {"tiff 6000 x 5600 uncompressed, bottom-up, 100 MB", (folder / "bottom-up-tiff").string(), 16},
         {"interlaced png 16384 x 8192 rgba", (folder / "interlaced-png").string(), 64},
     };
     writeHostileFile({"run-length tga", runLengthTgaOfRuns(16000, 8000), 0}, large[0].path);
     writeTiff(large[1].path, 6000, 5600, photoLike, 1);
-    writeInterlacedPng(large[2].path, 16384, 8192);
+    writeTiff(large[2].path, 6000, 5600, photoLike, 1, false, {0, 4});
+    writeInterlacedPng(large[3].path, 16384, 8192);
     malloc_trim(0);
 
     // An empty file gives the cost of the process itself.

@@ -164,29 +164,66 @@ void convertInks(const std::uint32_t* cmyk, std::uint32_t width, const ColorProf
     std::fill_n(alpha, width, std::uint8_t{255});
 }
 
+// Our rows at 32 bits a pixel may take this much, or twice what libtiff's
+// own buffer for them holds, whichever is more.
+constexpr std::uint64_t MostBandBytes = std::uint64_t{16} << 20;
+
 // The rows libtiff converts at a time: one strip or one row of tiles, so
-// only that much is held at 32 bits per pixel. Rows not stored top-down
-// come in one band of the whole picture, as libtiff turns them only within
-// what it is asked for.
-std::uint32_t rowsPerBand(TIFF* tiff, const TIFFRGBAImage& image, std::uint32_t height)
+// that each is decoded once. Rows of few bits would take many times their
+// decoded size at 32 bits (a 1-bit fax page 32 times), so a strip larger
+// than that allows is converted in parts of a multiple of 4 rows, the most
+// that YCbCr subsampling groups; libtiff decodes the strip anew from its
+// start for each part.
+std::uint32_t rowsPerBand(TIFF* tiff, std::uint32_t width, std::uint32_t height)
 {
     std::uint32_t rows = 0;
-    if (image.orientation != ORIENTATION_TOPLEFT)
-        return height;
-    if (TIFFIsTiled(tiff))
+    std::uint64_t decoded = 0;
+    if (TIFFIsTiled(tiff)) {
+        std::uint32_t tileWidth = 0;
         TIFFGetField(tiff, TIFFTAG_TILELENGTH, &rows);
-    else
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+        decoded = TIFFTileSize64(tiff) * (tileWidth == 0 ? 1 : (width - 1) / tileWidth + 1);
+    } else {
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
-    return rows == 0 ? height : std::min(rows, height);
+        decoded = TIFFStripSize64(tiff);
+    }
+    std::uint16_t planes = PLANARCONFIG_CONTIG;
+    std::uint16_t samplesPerPixel = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planes);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+    if (planes == PLANARCONFIG_SEPARATE)
+        decoded *= samplesPerPixel;
+    rows = rows == 0 ? height : std::min(rows, height);
+    const std::uint64_t rowBytes = std::uint64_t{width} * 4;
+    const std::uint64_t most = std::max(MostBandBytes, 2 * decoded);
+    if (rows * rowBytes <= most)
+        return rows;
+    return static_cast<std::uint32_t>(std::max<std::uint64_t>(4, most / rowBytes / 4 * 4));
 }
 
-// Converts band after band, top-down, into the working original; `inks`
-// when the raster holds raw CMYK for the picture's profile. Not stopping at
-// the first error keeps what can be read of a damaged file.
+// Whether libtiff turns the rows upside down for a picture shown top-down.
+bool storedBottomUp(const TIFFRGBAImage& image)
+{
+    switch (image.orientation) {
+    case ORIENTATION_BOTRIGHT:
+    case ORIENTATION_BOTLEFT:
+    case ORIENTATION_RIGHTBOT:
+    case ORIENTATION_LEFTBOT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Converts band after band into the working original, top row first;
+// `inks` when the raster holds raw CMYK for the picture's profile. libtiff
+// turns rows stored bottom-up only within what it is asked for, so their
+// bands are asked for from the file's end. Not stopping at the first error
+// keeps what can be read of a damaged file.
 bool deliverRows(TIFF* tiff, TIFFRGBAImage& image, std::uint32_t width, std::uint32_t height, bool inks, WorkingOriginal& picture)
 {
     image.req_orientation = ORIENTATION_TOPLEFT;
-    const std::uint32_t band = rowsPerBand(tiff, image, height);
+    const std::uint32_t band = rowsPerBand(tiff, width, height);
     LargeBuffer buffer;
     try {
         buffer.resize(std::size_t{width} * band * 4);
@@ -196,9 +233,12 @@ bool deliverRows(TIFF* tiff, TIFFRGBAImage& image, std::uint32_t width, std::uin
     if (!picture.begin(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), true))
         return false;
     auto* abgr = reinterpret_cast<std::uint32_t*>(buffer.data());
-    for (std::uint32_t top = 0; top < height; top += band) {
-        const std::uint32_t rows = std::min(band, height - top);
-        image.row_offset = static_cast<int>(top);
+    const std::uint32_t bands = (height - 1) / band + 1;
+    const bool bottomUp = storedBottomUp(image);
+    for (std::uint32_t shown = 0; shown < bands; ++shown) {
+        const std::uint32_t first = (bottomUp ? bands - 1 - shown : shown) * band; // in the file's order
+        const std::uint32_t rows = std::min(band, height - first);
+        image.row_offset = static_cast<int>(first);
         if (TIFFRGBAImageGet(&image, abgr, width, rows) != 1)
             return false;
         for (std::uint32_t y = 0; y < rows; ++y) {

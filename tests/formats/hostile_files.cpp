@@ -289,6 +289,9 @@ void addTiffCodings(std::vector<HostileFile>& files)
     for (const TiffCoding& coding : faxCodings)
         files.push_back({std::string("blank ") + coding.name + " tiff 4096 x 1024", blankTiffBytes(4096, 1024, coding.compression, 1, 1), 0,
                          loaded, 4096, 1024});
+    // A bit a row: 1 KB for 128 megapixels, whose rows at 32 bits a pixel
+    // would take 512 MiB in one piece.
+    files.push_back({"blank CCITT Group 4 tiff 16384 x 8192", blankTiffBytes(16384, 8192, 4, 1, 1), 0, loaded, 16384, 8192});
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -91,6 +92,33 @@ TEST_F(TiffReader, FileAndMemoryGiveTheSamePictureOrStatus)
         SCOPED_TRACE(c.name);
         expectFileAndMemoryAgree(c.file, c.expected);
     }
+}
+
+// A strip of few bits whose rows would take far more at 32 bits a pixel
+// than it decodes to is converted in parts, from the file's end when it is
+// stored bottom-up: every pixel is where the file has it.
+TEST_F(TiffReader, LargeStripsOfFewBitsComeInParts)
+{
+    // 17 MB at 32 bits a pixel, one strip decoding to 540 KB: two parts.
+    constexpr std::int32_t Width = 2048;
+    constexpr std::int32_t Height = 2100;
+    const auto blackAt = [](std::int32_t x, std::int32_t y) { return x == y % Width || (x / 8 + y) % 5 == 0; };
+    for (const std::uint16_t orientation : std::initializer_list<std::uint16_t>{1, 4})
+        for (const std::uint16_t compression : std::initializer_list<std::uint16_t>{4, 8}) {
+            SCOPED_TRACE(testing::Message() << "orientation " << orientation << ", compression " << compression);
+            const PictureHandle picture =
+                loadPictureFromMemory(bilevelTiffBytes(Width, Height, compression, orientation, blackAt), AlphaUse::kept, UnlimitedEdge);
+            ASSERT_TRUE(isValidPicture(picture));
+            ASSERT_EQ(pictureWidth(picture), Width);
+            ASSERT_EQ(pictureHeight(picture), Height);
+            const std::uint8_t* rgb = pictureRgbData(picture);
+            std::int32_t misplaced = 0;
+            for (std::int32_t y = 0; y < Height; ++y)
+                for (std::int32_t x = 0; x < Width; ++x, rgb += 3)
+                    misplaced += (rgb[0] == 0) != blackAt(x, y);
+            EXPECT_EQ(misplaced, 0);
+            freePicture(picture);
+        }
 }
 
 } // namespace
