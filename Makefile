@@ -60,7 +60,7 @@ FUZZ_FORK = $(if $(filter-out 0,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes
 # seeded from the seed files and the crashers found so far.
 FUZZ_BUILD ?= fuzz-build
 FUZZ_SECONDS ?= 60
-FUZZERS = load_picture_fuzzer list_icon_fuzzer
+FUZZERS = load_picture_fuzzer list_icon_fuzzer svg_text_fuzzer
 fuzz:
 	./scripts/install-deps.sh --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMINT_FUZZ=ON -DPIXMINT_BENCH=OFF

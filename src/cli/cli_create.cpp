@@ -5,6 +5,7 @@
 #include "cli/picture_source.h"
 #include "model/icon_entry.h"
 #include "model/picture_scaling.h"
+#include "model/write_failure_text.h"
 #include "icofile/ico_encoder.h"
 #include "platform/files.h"
 #include "imaging/picture_pixels.h"
@@ -132,8 +133,9 @@ int runCreate(const std::string& iconPath, const std::vector<PictureRequest>& pi
     }
     const std::vector<std::uint8_t> bytes = encodeIconImages(icon);
     freeScaledPictures(scaledPictures);
-    if (bytes.empty() || !replaceFileAtomically(iconPath, bytes)) {
-        errors << "Icon could not be written: " << iconPath << '\n';
+    const WriteStatus written = bytes.empty() ? WriteStatus::notEncoded : replaceFileAtomically(iconPath, bytes);
+    if (written != WriteStatus::written) {
+        errors << "Icon could not be written: " << iconPath << ": " << writeFailureReason(written, 0) << '\n';
         return ExitFailure;
     }
     return ExitSuccess;

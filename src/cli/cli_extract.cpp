@@ -3,6 +3,7 @@
 #include "cli/exit_status.h"
 #include "cli/icon_file_bytes.h"
 #include "icofile/ico_listing.h"
+#include "model/write_failure_text.h"
 #include "platform/files.h"
 #include "imaging/picture_store.h"
 #include "formats/picture_files.h"
@@ -39,8 +40,8 @@ int runExtract(const std::string& iconPath, const std::string& folder, std::ostr
         if (png.empty()) {
             errors << "Image " << index << " of " << iconPath << " could not be decoded.\n";
             status = ExitFailure;
-        } else if (!replaceFileAtomically(path, png)) {
-            errors << "Picture could not be written: " << path << '\n';
+        } else if (const WriteStatus written = replaceFileAtomically(path, png); written != WriteStatus::written) {
+            errors << "Picture could not be written: " << path << ": " << writeFailureReason(written, 0) << '\n';
             status = ExitFailure;
         } else {
             out << path << '\n';

@@ -9,32 +9,6 @@
 
 namespace {
 
-std::string describeFailure(const std::string& path, const IcoInspection& inspection)
-{
-    const std::string image = "image " + std::to_string(inspection.failedImage);
-    switch (inspection.error) {
-    case IcoInspectError::notAnIcon:
-        return path + " is not an icon file.";
-    case IcoInspectError::noImages:
-        return path + " is an icon file without images.";
-    case IcoInspectError::directoryCutShort:
-        return path + " is damaged: the file ends inside its list of images.";
-    case IcoInspectError::imageOutsideFile:
-        return path + " is damaged: " + image + " reaches past the end of the file.";
-    case IcoInspectError::badBitmapHeader:
-        return path + " is damaged: " + image + " has no readable bitmap header.";
-    case IcoInspectError::badPngHeader:
-        return path + " is damaged: " + image + " has no readable PNG header.";
-    case IcoInspectError::imageTooLarge:
-        return path + " is damaged: " + image + " is larger than the 256 x 256 pixels an icon image may have.";
-    case IcoInspectError::imageCutShort:
-        return path + " is damaged: " + image + " is too short for its pixels and mask.";
-    case IcoInspectError::none:
-        break;
-    }
-    return path + " could not be inspected.";
-}
-
 // The names of the PNG colour types, https://www.w3.org/TR/png/#6Colour-values
 std::string pngColorTypeName(std::int32_t colorType)
 {
@@ -57,7 +31,7 @@ int runInfo(const std::string& path, bool verbose, std::ostream& out, std::ostre
         return ExitFailure;
     const IcoInspection inspection = inspectIcon(file.bytes);
     if (inspection.error != IcoInspectError::none) {
-        errors << describeFailure(path, inspection) << '\n';
+        errors << path << " is " << iconInspectionFailure(inspection) << ".\n";
         return ExitFailure;
     }
 

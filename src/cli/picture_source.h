@@ -2,6 +2,7 @@
 
 #include "cli/cli_arguments.h"
 #include "icofile/ico_listing.h"
+#include "formats/picture_files.h"
 #include "imaging/picture_store.h"
 #include "platform/file_reading.h"
 
@@ -18,12 +19,16 @@
 // Whatever makes an icon image asks for squares of the sizes it needs and
 // never learns which kind it had.
 struct PictureSource {
+    std::string path;  // the picture's file
+    PictureKind kind = PictureKind::unknown;
     PictureHandle raster = NoPicture;
     PictureSize shape;  // the raster's proportions as its file has them
     FileContents icon;  // the icon file's bytes, empty for a raster
     std::vector<IcoImageFacts> iconImages;
-    FileContents svg;     // the SVG file's bytes, empty for the others
-    std::string svgPath;  // where they came from, for the images it refers to
+    PictureHandle iconLargest = NoPicture; // its largest image that decodes, which gives the sizes it lacks
+    std::size_t iconLargestIndex = 0;
+    std::vector<std::size_t> iconDamaged; // the images found not to decode, each told once
+    FileContents svg;  // the SVG file's bytes, empty for the others
     bool alphaUsed = true;            // the squares keep alpha; without it they are opaque
     bool tellDroppedAlpha = false;    // the user chose no transparency for opaque squares
     bool translucentDropped = false;  // ... and the picture had alpha that they do not keep
@@ -33,13 +38,14 @@ struct PictureSource {
 // False, with the reason on `errors`, when it cannot be read.
 bool loadPictureSource(const PictureRequest& request, PictureSource& source, std::ostream& errors);
 
-// The picture's size (an icon: its largest image's; an SVG, drawn at any
-// size: the largest standard size).
+// The picture's size (an icon: its largest healthy image's; an SVG, drawn at
+// any size: the largest standard size).
 PictureSize sourceSize(const PictureSource& source);
 
 // Squares of the given edges, in that order, fitted by `rule`; NoPicture for
 // each that could not be made. An SVG that cannot be drawn gives none: the
-// reason goes to `errors`. The caller frees them.
+// reason goes to `errors`, as does a damaged icon image left out. The caller
+// frees them.
 std::vector<PictureHandle> squareImages(PictureSource& source, std::span<const std::int32_t> edges, FitRule rule,
                                         std::ostream& errors);
 

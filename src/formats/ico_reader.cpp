@@ -9,6 +9,7 @@
 #include "formats/ico_records.h"
 #include "formats/icon_bitmap.h"
 #include "formats/picture_files.h"
+#include "formats/picture_readers.h"
 #include "imaging/picture_raster.h"
 
 #include <algorithm>
@@ -61,6 +62,14 @@ bool decodeIconImage(std::span<const std::uint8_t> image, PictureRaster& raster)
 }
 
 } // namespace
+
+bool looksLikeIconFile(std::span<const std::uint8_t> file)
+{
+    ByteReader reader(file);
+    const auto header = readRecord<IconDirectoryHeader>(reader);
+    return reader.ok() && header.reserved == 0 && header.count > 0 &&
+           (header.type == IconResourceType || header.type == CursorResourceType);
+}
 
 PictureHandle readIconPicture(std::span<const std::uint8_t> iconFile)
 {

@@ -48,3 +48,7 @@ PictureStatus decodeTiffFile(FileStream& file, WorkingOriginal& picture);
 
 bool looksLikeWebp(std::span<const std::uint8_t> file);
 PictureStatus decodeWebp(std::span<const std::uint8_t> file, WorkingOriginal& picture);
+
+// Icon and cursor files are told here but read by their own readers: the
+// directory header of either kind with at least one image.
+bool looksLikeIconFile(std::span<const std::uint8_t> file);

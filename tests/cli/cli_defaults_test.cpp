@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -218,6 +220,73 @@ TEST_F(CliDefaultsTest, AnIconAsPictureKeepsItsSizesAndResamplesTheRestFromItsLa
     EXPECT_EQ(readFileBytes(folder.file("cursor.ico")), readFileBytes(folder.file("new.ico")));
 }
 
+// The icon file at `path` with the compressed data of image `index`, stored
+// as PNG, scrambled: its directory and PNG header stay readable, so only
+// decoding it shows the damage.
+void damagePngImage(const std::string& path, std::size_t index)
+{
+    std::vector<std::uint8_t> icon = readFileBytes(path);
+    const std::size_t entry = 6 + 16 * index;
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        offset |= std::size_t{icon[entry + 12 + i]} << (8 * i);
+    const std::string idat = "IDAT";
+    const auto data = std::search(icon.begin() + static_cast<std::ptrdiff_t>(offset), icon.end(), idat.begin(), idat.end()) + 4;
+    ASSERT_LT(data + 40, icon.end());
+    for (auto byte = data; byte != data + 40; ++byte)
+        *byte ^= 0x5A;
+    writeFileBytes(path, icon);
+}
+
+// A damaged image of an icon is left out, and the healthy ones give every
+// size; only an icon without a healthy image fails, naming what is damaged.
+TEST_F(CliDefaultsTest, ADamagedIconImageIsLeftOutAndTheOthersGiveItsSizes)
+{
+    writeWideLogo(folder.file("logo.png"));
+    // A 16 x 16 bitmap and a 256 x 256 PNG; two PNGs; a lone PNG.
+    ASSERT_EQ(runCli(folder.path(), {"create", "large-damaged.ico", "--size", "16,256", "--depth", "32", "logo.png"}).status, 0);
+    damagePngImage(folder.file("large-damaged.ico"), 1);
+    ASSERT_EQ(runCli(folder.path(), {"create", "small-damaged.ico", "--size", "16,256", "--png", "--depth", "32", "logo.png"}).status, 0);
+    damagePngImage(folder.file("small-damaged.ico"), 0);
+    ASSERT_EQ(runCli(folder.path(), {"create", "all-damaged.ico", "--size", "48,256", "--png", "--depth", "32", "logo.png"}).status, 0);
+    damagePngImage(folder.file("all-damaged.ico"), 0);
+    damagePngImage(folder.file("all-damaged.ico"), 1);
+    ASSERT_EQ(runCli(folder.path(), {"create", "lone.ico", "--size", "256", "--depth", "32", "logo.png"}).status, 0);
+    damagePngImage(folder.file("lone.ico"), 0);
+
+    const std::string largeLeftOut = "large-damaged.ico: image 1 (256 x 256, PNG) is damaged and left out.\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* icon;
+        std::vector<int> edges; // empty: it fails
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"its own healthy size", {"--size", "16"}, "large-damaged.ico", {16}, largeLeftOut},
+        {"a size resampled from the healthy image", {"--size", "32"}, "large-damaged.ico", {32}, largeLeftOut},
+        {"the standard sizes up to the healthy image's", {}, "large-damaged.ico", {16}, largeLeftOut},
+        {"a size whose own image is damaged", {"--size", "16"}, "small-damaged.ico", {16},
+         "small-damaged.ico: image 0 (16 x 16, PNG) is damaged and left out.\n"},
+        {"no healthy image", {"--size", "48"}, "all-damaged.ico", {},
+         "Image could not be loaded: all-damaged.ico: image 0 (48 x 48, PNG) is damaged; image 1 (256 x 256, PNG) is damaged\n"},
+        {"one damaged image alone", {}, "lone.ico", {}, "Image could not be loaded: lone.ico: image 0 (256 x 256, PNG) is damaged\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder.file("out.ico"));
+        std::vector<std::string> arguments = {"create", "out.ico", "--depth", "32"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(c.icon);
+        const CliRun run = runCli(folder.path(), arguments);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(run.status, c.edges.empty() ? 1 : 0);
+        if (!c.edges.empty()) {
+            EXPECT_EQ(edgesOf(iconRead("out.ico")), c.edges);
+        }
+    }
+}
+
 TEST_F(CliDefaultsTest, AnIconAtAClassicDepthIsMadeFromItsColours)
 {
     writeWideLogo(folder.file("logo.png"));
@@ -241,7 +310,7 @@ TEST_F(CliDefaultsTest, AnIconAtAClassicDepthIsMadeFromItsColours)
     const CliRun broken = runCli(folder.path(), {"create", "out.ico", "broken.ico"});
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.errors,
-              "Image could not be loaded: broken.ico: a damaged icon or cursor file\n");
+              "Image could not be loaded: broken.ico: damaged: image 0 reaches past the end of the file\n");
 }
 
 } // namespace

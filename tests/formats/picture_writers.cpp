@@ -701,3 +701,18 @@ std::vector<std::uint8_t> writeAnimatedWebp(std::int32_t width, std::int32_t hei
     WebPDataClear(&data);
     return file;
 }
+
+std::vector<std::uint8_t> gzipped(const std::string& text)
+{
+    std::vector<std::uint8_t> out(compressBound(text.size()) + 32);
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}

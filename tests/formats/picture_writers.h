@@ -137,3 +137,6 @@ std::vector<std::uint8_t> writeWebp(std::int32_t width, std::int32_t height, con
 // i drawn by pixels(x + 7 * i, y), with alpha from `alphaAt`.
 std::vector<std::uint8_t> writeAnimatedWebp(std::int32_t width, std::int32_t height, std::int32_t frames, const PixelPattern& pixels,
                                             const AlphaPattern& alphaAt);
+
+// A gzip stream of `text`, as a compressed SVG file (.svgz) holds it.
+std::vector<std::uint8_t> gzipped(const std::string& text);
