@@ -153,11 +153,16 @@ int main(int argc, char* argv[])
         {"tiff 6000 x 5600 uncompressed, 100 MB", (folder / "large-tiff").string(), 16},
         {"tiff 6000 x 5600 uncompressed, bottom-up, 100 MB", (folder / "bottom-up-tiff").string(), 16},
         {"interlaced png 16384 x 8192 rgba", (folder / "interlaced-png").string(), 64},
+        // A bit a row: 1 KB for 128 megapixels, whose rows at 32 bits a
+        // pixel would take 512 MiB in one piece.
+        {"blank Group 4 fax tiff 16384 x 8192, 1 KB", (folder / "fax-tiff").string(), 64},
     };
     writeHostileFile({"run-length tga", runLengthTgaOfRuns(16000, 8000), 0}, large[0].path);
     writeTiff(large[1].path, 6000, 5600, photoLike, 1);
     writeTiff(large[2].path, 6000, 5600, photoLike, 1, false, {0, 4});
     writeInterlacedPng(large[3].path, 16384, 8192);
+    constexpr std::uint16_t Group4 = 4;
+    writeHostileFile({"fax tiff", blankTiffBytes(16384, 8192, Group4, 1, 1), 0}, large[4].path);
     malloc_trim(0);
 
     // An empty file gives the cost of the process itself.

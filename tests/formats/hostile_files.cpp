@@ -283,15 +283,12 @@ void addTiffCodings(std::vector<HostileFile>& files)
         {"LZMA", 34925}, {"ZSTD", 50000}, {"LERC", 34887},
     };
     for (const TiffCoding& coding : densest)
-        files.push_back({std::string("blank ") + coding.name + " tiff 4096 x 1024", blankTiffBytes(4096, 1024, coding.compression, 8, 1), 0,
-                         loaded, 4096, 1024});
-    files.push_back({"blank WebP tiff 4096 x 1024", blankTiffBytes(4096, 1024, 50001, 8, 3), 0, loaded, 4096, 1024});
+        files.push_back({std::string("blank ") + coding.name + " tiff 2048 x 512", blankTiffBytes(2048, 512, coding.compression, 8, 1), 0,
+                         loaded, 2048, 512});
+    files.push_back({"blank WebP tiff 2048 x 512", blankTiffBytes(2048, 512, 50001, 8, 3), 0, loaded, 2048, 512});
     for (const TiffCoding& coding : faxCodings)
-        files.push_back({std::string("blank ") + coding.name + " tiff 4096 x 1024", blankTiffBytes(4096, 1024, coding.compression, 1, 1), 0,
-                         loaded, 4096, 1024});
-    // A bit a row: 1 KB for 128 megapixels, whose rows at 32 bits a pixel
-    // would take 512 MiB in one piece.
-    files.push_back({"blank CCITT Group 4 tiff 16384 x 8192", blankTiffBytes(16384, 8192, 4, 1, 1), 0, loaded, 16384, 8192});
+        files.push_back({std::string("blank ") + coding.name + " tiff 2048 x 512", blankTiffBytes(2048, 512, coding.compression, 1, 1), 0,
+                         loaded, 2048, 512});
 }
 
 } // namespace

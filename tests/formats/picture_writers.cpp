@@ -427,13 +427,11 @@ std::vector<std::uint8_t> blankTiffBytes(std::int32_t width, std::int32_t height
         TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(height));
-        // A codec's own settings are known to libtiff only while it is the one chosen.
+        // A codec's own settings are known to libtiff only while it is the
+        // one chosen. LZMA and ZSTD code a blank picture no smaller at their
+        // highest settings, which take far longer.
         if (compression == COMPRESSION_ADOBE_DEFLATE)
             TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 12);
-        else if (compression == COMPRESSION_LZMA)
-            TIFFSetField(tiff, TIFFTAG_LZMAPRESET, 9);
-        else if (compression == COMPRESSION_ZSTD)
-            TIFFSetField(tiff, TIFFTAG_ZSTD_LEVEL, 22);
         else if (compression == COMPRESSION_WEBP)
             TIFFSetField(tiff, TIFFTAG_WEBP_LOSSLESS, 1);
         else if (compression == COMPRESSION_CCITTFAX3)

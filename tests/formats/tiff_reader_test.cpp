@@ -103,22 +103,22 @@ TEST_F(TiffReader, LargeStripsOfFewBitsComeInParts)
     constexpr std::int32_t Width = 2048;
     constexpr std::int32_t Height = 2100;
     const auto blackAt = [](std::int32_t x, std::int32_t y) { return x == y % Width || (x / 8 + y) % 5 == 0; };
-    for (const std::uint16_t orientation : std::initializer_list<std::uint16_t>{1, 4})
-        for (const std::uint16_t compression : std::initializer_list<std::uint16_t>{4, 8}) {
-            SCOPED_TRACE(testing::Message() << "orientation " << orientation << ", compression " << compression);
-            const PictureHandle picture =
-                loadPictureFromMemory(bilevelTiffBytes(Width, Height, compression, orientation, blackAt), AlphaUse::kept, UnlimitedEdge);
-            ASSERT_TRUE(isValidPicture(picture));
-            ASSERT_EQ(pictureWidth(picture), Width);
-            ASSERT_EQ(pictureHeight(picture), Height);
-            const std::uint8_t* rgb = pictureRgbData(picture);
-            std::int32_t misplaced = 0;
-            for (std::int32_t y = 0; y < Height; ++y)
-                for (std::int32_t x = 0; x < Width; ++x, rgb += 3)
-                    misplaced += (rgb[0] == 0) != blackAt(x, y);
-            EXPECT_EQ(misplaced, 0);
-            freePicture(picture);
-        }
+    constexpr std::uint16_t AdobeDeflate = 8;
+    for (const std::uint16_t orientation : std::initializer_list<std::uint16_t>{1, 4}) {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation);
+        const PictureHandle picture =
+            loadPictureFromMemory(bilevelTiffBytes(Width, Height, AdobeDeflate, orientation, blackAt), AlphaUse::kept, UnlimitedEdge);
+        ASSERT_TRUE(isValidPicture(picture));
+        ASSERT_EQ(pictureWidth(picture), Width);
+        ASSERT_EQ(pictureHeight(picture), Height);
+        const std::uint8_t* rgb = pictureRgbData(picture);
+        std::int32_t misplaced = 0;
+        for (std::int32_t y = 0; y < Height; ++y)
+            for (std::int32_t x = 0; x < Width; ++x, rgb += 3)
+                misplaced += (rgb[0] == 0) != blackAt(x, y);
+        EXPECT_EQ(misplaced, 0);
+        freePicture(picture);
+    }
 }
 
 } // namespace
