@@ -6,6 +6,7 @@
 // Last, valid large pictures, whose goal is the memory alone.
 #include "child_cost.h"
 #include "hostile_files.h"
+#include "picture_status_name.h"
 #include "picture_writers.h"
 #include "imaging/picture_store.h"
 #include "formats/picture_files.h"
@@ -92,10 +93,12 @@ ChildCost measure(const std::string& path, ReducerThread thread = ReducerThread:
     return measureSelf({"--load", path, threadName(thread)});
 }
 
+// The child's exit status as the status it ended with; any other value
+// means it did not end by itself.
 const char* statusName(int status)
 {
-    static const char* const names[] = {"loaded", "unknown format", "damaged", "over budget", "unreadable", "not a file"};
-    return status >= 0 && status < 6 ? names[status] : "crashed";
+    const bool ended = status >= static_cast<int>(PictureStatus::loaded) && status <= static_cast<int>(PictureStatus::notRegularFile);
+    return ended ? pictureStatusName(static_cast<PictureStatus>(status)) : "crashed";
 }
 
 // Measures one file with its rows averaged on the caller's thread (the
