@@ -4,6 +4,7 @@
 #include "formats/svg_renderer.h"
 
 #include "imaging/square_fit.h"
+#include "imaging/unpremultiplied.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -218,8 +219,7 @@ bool drawingBox(void* handle, double& width, double& height)
         std::isfinite(height);
 }
 
-// Cairo's premultiplied ARGB words to straight colours, rounded to the
-// nearest level.
+// Cairo's premultiplied ARGB words to straight colours.
 void unpremultiply(const unsigned char* data, int stride, PictureRaster& raster)
 {
     std::size_t at = 0;
@@ -228,10 +228,8 @@ void unpremultiply(const unsigned char* data, int stride, PictureRaster& raster)
         for (std::int32_t x = 0; x < raster.width; ++x, ++at) {
             const std::uint32_t word = row[x];
             const std::uint32_t alpha = word >> 24;
-            for (std::size_t channel = 0; channel < 3; ++channel) {
-                const std::uint32_t premultiplied = (word >> (16 - 8 * channel)) & 0xFF;
-                raster.rgb[at * 3 + channel] = static_cast<std::uint8_t>(alpha == 0 ? 0 : (premultiplied * 255 + alpha / 2) / alpha);
-            }
+            for (std::size_t channel = 0; channel < 3; ++channel)
+                raster.rgb[at * 3 + channel] = unpremultiplied((word >> (16 - 8 * channel)) & 0xFF, alpha);
             raster.alpha[at] = static_cast<std::uint8_t>(alpha);
         }
     }

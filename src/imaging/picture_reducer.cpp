@@ -255,6 +255,24 @@ void PictureReducer::addRow(const std::uint8_t* rgb, const std::uint8_t* alpha)
     addNarrowedRow(nextSourceRow_++);
 }
 
+void PictureReducer::addBlankRows(std::int32_t count)
+{
+    const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(sourceHeight_, std::int64_t{nextSourceRow_} + count));
+    std::fill(narrowed_.begin(), narrowed_.end(), 0.0f);
+    const auto height = static_cast<std::int32_t>(rows_.size());
+    while (nextSourceRow_ < end) {
+        addNarrowedRow(nextSourceRow_++);
+        // Destination rows open and end in order: the next row that matters
+        // opens the first unopened one or ends the first open one.
+        std::int32_t next = end;
+        if (firstUnopenedRow_ < height)
+            next = std::min(next, rows_[static_cast<std::size_t>(firstUnopenedRow_)].firstSource);
+        if (firstOpenRow_ < firstUnopenedRow_)
+            next = std::min(next, rows_[static_cast<std::size_t>(firstOpenRow_)].lastSource());
+        nextSourceRow_ = std::max(nextSourceRow_, next);
+    }
+}
+
 // Adds the narrowed source row to every open destination row with its row
 // weight (each accumulator takes its rows in source order, as a row-by-row
 // resample would), then turns the destination rows it completes into bytes.

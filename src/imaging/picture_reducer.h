@@ -26,6 +26,10 @@ public:
     // with alpha, sourceWidth alpha bytes beside them (ignored otherwise).
     // Rows beyond the source height are ignored.
     void addRow(const std::uint8_t* rgb, const std::uint8_t* alpha);
+    // `count` rows of zeros (black, and clear with alpha), giving what as
+    // many calls of addRow would. Zeros leave the sums of a destination row
+    // as they are, so only the rows that begin or end one take any time.
+    void addBlankRows(std::int32_t count);
     std::int32_t rowsAdded() const { return nextSourceRow_; }
     // The resampled picture. Source rows never added count as opaque black,
     // as in a raster that a decoder left unfinished.
