@@ -62,6 +62,32 @@ protected:
         return read.out;
     }
 
+    struct Case {
+        const char* file;
+        int plain;
+        int strict;
+        std::vector<std::string> lines; // pieces of lines the output must have
+    };
+
+    // Each file's exit status from check, plain and strict, and its lines.
+    void expectStatuses(const std::vector<Case>& cases) const
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            const CliRun plain = runCli(folder.path(), {"check", c.file});
+            EXPECT_EQ(plain.status, c.plain) << plain.out;
+            EXPECT_EQ(plain.errors, "");
+            for (const std::string& line : c.lines)
+                EXPECT_NE(plain.out.find(line), std::string::npos) << line << "\nnot in\n" << plain.out;
+            if (c.lines.empty()) {
+                EXPECT_EQ(plain.out, "");
+            }
+            const CliRun strict = runCli(folder.path(), {"check", "--strict", c.file});
+            EXPECT_EQ(strict.status, c.strict) << strict.out;
+            EXPECT_EQ(strict.out, plain.out);
+        }
+    }
+
     TempFolder folder;
 };
 
@@ -94,12 +120,6 @@ TEST_F(CliCheckTest, StatusesPlainAndStrictForIconsOfOursAndOfOtherWriters)
     std::fill_n(broken.begin() + large.offset + 60, 200, std::uint8_t{0xA5});
     writeFileBytes(folder.file("broken.ico"), broken);
 
-    struct Case {
-        const char* icon;
-        int plain;
-        int strict;
-        std::vector<std::string> lines; // pieces of lines the output must have
-    };
     const std::vector<Case> cases = {
         {"ours.ico", 0, 0, {}},
         {"old.ico", 0, 1,
@@ -120,20 +140,7 @@ TEST_F(CliCheckTest, StatusesPlainAndStrictForIconsOfOursAndOfOtherWriters)
         {"broken.ico", 1, 1, {"broken.ico: image 13: defect undecodable: the image cannot be decoded\n"}},
         {"logo.png", 1, 1, {"logo.png: defect not-an-icon: not an icon file\n"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.icon);
-        const CliRun plain = runCli(folder.path(), {"check", c.icon});
-        EXPECT_EQ(plain.status, c.plain) << plain.out;
-        EXPECT_EQ(plain.errors, "");
-        for (const std::string& line : c.lines)
-            EXPECT_NE(plain.out.find(line), std::string::npos) << line << "\nnot in\n" << plain.out;
-        if (c.lines.empty()) {
-            EXPECT_EQ(plain.out, "");
-        }
-        const CliRun strict = runCli(folder.path(), {"check", "--strict", c.icon});
-        EXPECT_EQ(strict.status, c.strict) << strict.out;
-        EXPECT_EQ(strict.out, plain.out);
-    }
+    expectStatuses(cases);
 
     // Many files: one defect anywhere fails them all; a missing one is said.
     EXPECT_EQ(runCli(folder.path(), {"check", "ours.ico", "old.ico"}).status, 0);
@@ -180,12 +187,6 @@ TEST_F(CliCheckTest, StatusesPlainAndStrictForCursorsAndAnimatedCursors)
     const Bytes animated = readFileBytes(folder.file("full.ani"));
     writeFileBytes(folder.file("cut.ani"), Bytes(animated.begin(), animated.end() - 100));
 
-    struct Case {
-        const char* file;
-        int plain;
-        int strict;
-        std::vector<std::string> lines; // pieces of lines the output must have
-    };
     const std::vector<Case> cases = {
         {"full.cur", 0, 0, {}},
         {"few.cur", 0, 1,
@@ -207,20 +208,7 @@ TEST_F(CliCheckTest, StatusesPlainAndStrictForCursorsAndAnimatedCursors)
          {"cut.ani: defect damaged-animated-cursor: a damaged animated cursor: a chunk reaches past the chunk or file that "
           "holds it\n"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const CliRun plain = runCli(folder.path(), {"check", c.file});
-        EXPECT_EQ(plain.status, c.plain) << plain.out;
-        EXPECT_EQ(plain.errors, "");
-        for (const std::string& line : c.lines)
-            EXPECT_NE(plain.out.find(line), std::string::npos) << line << "\nnot in\n" << plain.out;
-        if (c.lines.empty()) {
-            EXPECT_EQ(plain.out, "");
-        }
-        const CliRun strict = runCli(folder.path(), {"check", "--strict", c.file});
-        EXPECT_EQ(strict.status, c.strict) << strict.out;
-        EXPECT_EQ(strict.out, plain.out);
-    }
+    expectStatuses(cases);
 
     const std::string checked = readJson(
         {"check", "--json", "outside.cur", "mixed.ani"},
