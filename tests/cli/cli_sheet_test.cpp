@@ -230,6 +230,13 @@ TEST(CliSheet, ACursorsImagesAreFoundWithTheirClickPointsMarkedWhenEnlarged)
         for (const Target& target : targets)
             EXPECT_TRUE(target.found) << target.name;
     }
+
+    const std::vector<std::uint8_t> animated = readFileBytes(folder.file("busy.ani"));
+    writeFileBytes(folder.file("cut.ani"), std::vector<std::uint8_t>(animated.begin(), animated.end() - 100));
+    const CliRun cut = runCli(folder.path(), {"sheet", "cut.ani", "cut.png"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.errors, "cut.ani is not a readable animated cursor; run 'pixmint-cli info' on it for the reason.\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("cut.png")));
 }
 
 // An icon of `count` directory entries that all name the same 256 x 256
