@@ -84,7 +84,7 @@ void findMissingSizes(const std::vector<IcoImageFacts>& images, IconUse use, std
             else
                 text += (from > edge ? ": scaled from " : ": scaled up from ") + std::to_string(from);
         }
-        findings.push_back({CheckRule::missingSize, -1, -1, text});
+        findings.push_back({CheckRule::missingSize, -1, text});
     }
 }
 
@@ -95,9 +95,9 @@ void findImageDefects(const IcoInspection& inspection, const std::vector<bool>& 
         const IcoImageFacts& image = images[index];
         const auto at = static_cast<std::int32_t>(index);
         if (index < decoded.size() && !decoded[index])
-            findings.push_back({CheckRule::undecodable, -1, at, "the image cannot be decoded"});
+            findings.push_back({CheckRule::undecodable, at, "the image cannot be decoded"});
         if (image.storedAsPng && (image.pngColorType != 6 || image.imageBits != 8))
-            findings.push_back({CheckRule::pngNot32Bit, -1, at,
+            findings.push_back({CheckRule::pngNot32Bit, at,
                                 "the PNG is " + std::to_string(image.imageBits) + "-bit " + pngColorTypeName(image.pngColorType) +
                                     "; Windows decodes only 8-bit RGBA PNG images inside icons"});
         // Windows chooses among images by the directory's bit count; a bitmap
@@ -105,7 +105,7 @@ void findImageDefects(const IcoInspection& inspection, const std::vector<bool>& 
         // count left 0 leaves the choice to the image and is harmless. A
         // cursor's entry holds its click point there instead.
         if (!inspection.cursor && !image.storedAsPng && image.bitsPerPixel != 0 && image.bitsPerPixel != image.imageBits)
-            findings.push_back({CheckRule::directoryContradictsImage, -1, at,
+            findings.push_back({CheckRule::directoryContradictsImage, at,
                                 "the directory says " + std::to_string(image.bitsPerPixel) + " bits per pixel, the bitmap has " +
                                     std::to_string(image.imageBits)});
     }
@@ -116,7 +116,7 @@ void findImageDefects(const IcoInspection& inspection, const std::vector<bool>& 
                                : warning.about == IcoDisagreement::byteCount  ? CheckRule::pngPastItsBytes
                                : warning.about == IcoDisagreement::clickPoint ? CheckRule::clickPointOutside
                                                                               : CheckRule::directoryContradictsImage;
-        findings.push_back({rule, -1, warning.image, warning.text});
+        findings.push_back({rule, warning.image, warning.text});
     }
 }
 
@@ -129,19 +129,19 @@ void findImageAdvice(const std::vector<IcoImageFacts>& images, std::vector<IconF
         const auto at = static_cast<std::int32_t>(index);
         any32Bit = any32Bit || imageBitsPerPixel(image) == 32;
         if (!image.storedAsPng && image.imageWidth == LargestIconEdge)
-            findings.push_back({CheckRule::bitmap256, -1, at,
+            findings.push_back({CheckRule::bitmap256, at,
                                 edges(image) + " stored as a bitmap of " + std::to_string(image.byteCount) +
                                     " bytes; as PNG it takes a fraction of that"});
         // Readers pick the first of equal images; a later one is never shown.
         const auto [first, isFirst] =
             firstOfItsKind.try_emplace({image.imageWidth, image.imageHeight, imageBitsPerPixel(image)}, at);
         if (!isFirst)
-            findings.push_back({CheckRule::duplicateImage, -1, at,
+            findings.push_back({CheckRule::duplicateImage, at,
                                 edges(image) + " at " + std::to_string(imageBitsPerPixel(image)) + " bits like image " +
                                     std::to_string(first->second) + ", which is shown instead"});
     }
     if (!any32Bit)
-        findings.push_back({CheckRule::no32BitImage, -1, -1, "no image has 32 bits, so none has smooth edges"});
+        findings.push_back({CheckRule::no32BitImage, -1, "no image has 32 bits, so none has smooth edges"});
 }
 
 // Defects first, so that what breaks an icon leads; each kind keeps its order.
@@ -163,14 +163,14 @@ std::vector<IconFinding> checkIcon(const IcoInspection& inspection, std::uint64_
                                    IconUse use)
 {
     if (inspection.error != IcoInspectError::none)
-        return {{failureRule(inspection.error), -1, inspection.failedImage, iconInspectionFailure(inspection)}};
+        return {{failureRule(inspection.error), inspection.failedImage, iconInspectionFailure(inspection)}};
     std::vector<IconFinding> findings;
     findImageDefects(inspection, decoded, findings);
     findMissingSizes(inspection.images, use, findings);
     findImageAdvice(inspection.images, findings);
     // The certification's limit is for application icons; cursors have none.
     if (use == IconUse::application && fileBytes > LargestIconFileBytes)
-        findings.push_back({CheckRule::over200Kb, -1, -1,
+        findings.push_back({CheckRule::over200Kb, -1,
                             "the file has " + std::to_string(fileBytes) + " bytes, more than the " +
                                 std::to_string(LargestIconFileBytes) + " Microsoft's certification allows an icon"});
     putDefectsFirst(findings);
@@ -203,7 +203,7 @@ std::vector<IconFinding> checkAnimatedCursor(const AniListing& listing, const st
 {
     const AniInspectError error = listing.animation.error;
     if (error != AniInspectError::none && error != AniInspectError::frameDamaged)
-        return {{CheckRule::damagedAnimation, -1, -1, animatedCursorFailure(listing)}};
+        return {{CheckRule::damagedAnimation, -1, animatedCursorFailure(listing)}};
     std::vector<IconFinding> findings;
     for (std::size_t index = 0; index < listing.frames.size(); ++index) {
         const IcoInspection& frame = listing.frames[index];
@@ -218,9 +218,10 @@ std::vector<IconFinding> checkAnimatedCursor(const AniListing& listing, const st
         // first one's sizes is drawn scaled while the others are not.
         if (index > 0 && frame.error == IcoInspectError::none && listing.frames[0].error == IcoInspectError::none &&
             frameEdges(frame) != frameEdges(listing.frames[0]))
-            findings.push_back({CheckRule::frameSizesDiffer, static_cast<std::int32_t>(index), -1,
+            findings.push_back({CheckRule::frameSizesDiffer, -1,
                                 "the frame has " + edgesText(frameEdges(frame)) + ", frame 0 has " +
-                                    edgesText(frameEdges(listing.frames[0]))});
+                                    edgesText(frameEdges(listing.frames[0])),
+                                static_cast<std::int32_t>(index)});
     }
     putDefectsFirst(findings);
     return findings;

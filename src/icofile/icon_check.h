@@ -66,9 +66,9 @@ inline constexpr std::uint64_t LargestIconFileBytes = std::uint64_t{200} * 1024;
 
 struct IconFinding {
     CheckRule rule = CheckRule::notAnIcon;
-    std::int32_t frame = -1; // the frame of an animated cursor it is about; -1: none
     std::int32_t image = -1; // the index of the image it is about; -1: the file (or frame) as a whole
     std::string text;
+    std::int32_t frame = -1; // the frame of an animated cursor it is about; -1: none
     bool operator==(const IconFinding&) const = default;
 };
 
