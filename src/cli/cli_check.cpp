@@ -3,8 +3,8 @@
 #include "cli/exit_status.h"
 #include "cli/icon_file_bytes.h"
 #include "cli/icon_json.h"
+#include "formats/picture_readers.h"
 #include "icofile/icon_check.h"
-#include "icofile/windows_sizes.h"
 
 #include <map>
 #include <ostream>
@@ -33,6 +33,18 @@ std::vector<bool> decodeEach(std::span<const std::uint8_t> file, const IcoInspec
     return decoded;
 }
 
+void writeLines(std::ostream& out, const std::string& path, std::span<const ReportedFinding> findings)
+{
+    for (const ReportedFinding& finding : findings) {
+        out << path << ": ";
+        if (finding.frame >= 0)
+            out << "frame " << finding.frame << ": ";
+        if (finding.image >= 0)
+            out << "image " << finding.image << ": ";
+        out << finding.kind << ' ' << finding.rule << ": " << finding.text << '\n';
+    }
+}
+
 } // namespace
 
 int runCheck(const std::vector<std::string>& paths, bool strict, bool json, std::ostream& out, std::ostream& errors)
@@ -45,28 +57,42 @@ int runCheck(const std::vector<std::string>& paths, bool strict, bool json, std:
             defectFound = true;
             continue;
         }
-        const IcoInspection inspection = inspectIcon(file.bytes);
-        const std::vector<IconFinding> findings =
-            checkIcon(inspection, file.bytes.size(), decodeEach(file.bytes, inspection), WindowsIconSizes);
+        const bool animated = looksLikeAnimatedCursor(file.bytes);
+        AniListing animation;
+        IcoInspection inspection;
+        std::vector<IconFinding> findings;
+        std::string failure;
+        if (animated) {
+            animation = listAnimatedCursor(file.bytes);
+            std::vector<std::vector<bool>> decoded;
+            for (std::size_t index = 0; index < animation.frames.size(); ++index) {
+                const AniFrameBytes& frame = animation.animation.frames[index];
+                decoded.push_back(decodeEach(std::span(file.bytes).subspan(frame.offset, frame.byteCount), animation.frames[index]));
+            }
+            findings = checkAnimatedCursor(animation, decoded);
+            if (animation.animation.error != AniInspectError::none)
+                failure = animatedCursorFailure(animation);
+        } else {
+            inspection = inspectIcon(file.bytes, CursorFiles::taken);
+            findings = checkIcon(inspection, file.bytes.size(), decodeEach(file.bytes, inspection),
+                                 inspection.cursor ? IconUse::cursor : IconUse::application);
+            if (inspection.error != IcoInspectError::none)
+                failure = iconInspectionFailure(inspection);
+        }
 
         std::vector<ReportedFinding> listed;
         for (const IconFinding& finding : findings) {
             const CheckRuleInfo& rule = ruleInfo(finding.rule);
             defectFound = defectFound || rule.kind == FindingKind::defect;
             anythingFound = true;
-            listed.push_back({kindName(rule.kind), rule.name, finding.image, finding.text});
+            listed.push_back({kindName(rule.kind), rule.name, finding.image, finding.text, finding.frame});
         }
-        if (json) {
-            const bool failed = inspection.error != IcoInspectError::none;
-            writeIconJson(out, path, inspection, listed, failed ? iconInspectionFailure(inspection) : std::string());
-            continue;
-        }
-        for (const ReportedFinding& finding : listed) {
-            out << path << ": ";
-            if (finding.image >= 0)
-                out << "image " << finding.image << ": ";
-            out << finding.kind << ' ' << finding.rule << ": " << finding.text << '\n';
-        }
+        if (!json)
+            writeLines(out, path, listed);
+        else if (animated)
+            writeAnimatedCursorJson(out, path, animation, listed, failure);
+        else
+            writeIconJson(out, path, inspection, listed, failure);
     }
     return defectFound || (strict && anythingFound) ? ExitFailure : ExitSuccess;
 }

@@ -151,20 +151,30 @@ of the Windows 11 set the icon lacks, with the places and display scales
 that then get a scaled image (missing-size), a 256 x 256 bitmap
 (bitmap-256), a file over the 200 KB Microsoft allows (over-200-kb), two
 images of the same edges and depth (duplicate-image), no 32-bit image
-(no-32-bit-image).
+(no-32-bit-image). A cursor is checked alike, with a click point outside
+its image as a defect (click-point-outside) and the pointer sizes 32, 48,
+64, 96 and 128 in place of the Windows 11 set (missing-size: Windows scales
+the next larger); there is no 200 KB limit. An animated cursor's frames are
+each checked as a cursor, the lines naming them ("ICON: frame F: image N:
+..."), with a frame of other sizes than the first (frame-sizes-differ) and a
+damaged structure (damaged-animated-cursor) as defects.
   --strict            advice fails too
   --json              one line of JSON per file, as for info, with the
-                      findings of check
+                      findings of check; an animated cursor's images by
+                      frame ("frames"), each finding with its "frame"
 
 sheet writes a PNG picture of an icon to look at: every image at 1:1 and
 enlarged four times, on Windows 11's light and dark taskbar colours, and the
 table of places and display scales with what Windows shows in each: the
 image of that size or, framed in orange, the next larger one scaled down.
+Of a cursor each enlarged image has its click point outlined in magenta, and
+the table shows what Windows draws at each pointer scale; of an animated
+cursor each frame has a line of its own and a row of that table.
 
 extract writes every image of an icon file as an RGBA PNG file named
 ICON-INDEX-WIDTHxHEIGHT.png into FOLDER (default: the current folder).
 
-info and extract take cursors too: info lists each image's click point, and
+info, check, sheet and extract take cursors too: info lists each image's click point, and
 of an animated cursor each step's frame and time (jiffies of 1/60 s and
 milliseconds), then each frame's images; extract names an animated
 cursor's pictures ICON-FRAME-INDEX-WIDTHxHEIGHT.png, FRAME padded so that

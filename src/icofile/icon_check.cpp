@@ -1,6 +1,7 @@
 #include "icofile/icon_check.h"
 
 #include "formats/icon_bitmap.h"
+#include "icofile/cursor_sizes.h"
 #include "icofile/windows_sizes.h"
 
 #include <algorithm>
@@ -53,21 +54,35 @@ std::string placesAsking(std::int32_t edge)
     return text;
 }
 
-void findMissingSizes(const std::vector<IcoImageFacts>& images, std::span<const std::int32_t> wantedEdges,
-                      std::vector<IconFinding>& findings)
+// The pointer scale at which Windows asks a cursor for `edge`.
+std::string pointerScaleAsking(std::int32_t edge)
 {
+    for (std::size_t i = 0; i < StandardCursorSizes.size(); ++i)
+        if (StandardCursorSizes[i] == edge)
+            return "the pointer at " + std::to_string(CursorPointerScales[i]) + " %";
+    return {};
+}
+
+void findMissingSizes(const std::vector<IcoImageFacts>& images, IconUse use, std::vector<IconFinding>& findings)
+{
+    const std::span<const std::int32_t> wantedEdges =
+        use == IconUse::cursor ? std::span<const std::int32_t>(StandardCursorSizes) : std::span<const std::int32_t>(WindowsIconSizes);
     for (const std::int32_t edge : wantedEdges) {
         const std::int32_t shown = imageShownFor(edge, images);
         if (shown >= 0 && images[static_cast<std::size_t>(shown)].imageWidth == edge)
             continue;
         std::string text = std::to_string(edge);
-        if (const std::string places = placesAsking(edge); !places.empty())
+        if (const std::string places = use == IconUse::cursor ? pointerScaleAsking(edge) : placesAsking(edge); !places.empty())
             text += ": " + places;
         if (shown < 0) {
             text += ": no square image to scale";
         } else {
             const std::int32_t from = images[static_cast<std::size_t>(shown)].imageWidth;
-            text += (from > edge ? ": scaled from " : ": scaled up from ") + std::to_string(from);
+            if (use == IconUse::cursor)
+                text += from > edge ? ": Windows scales the next larger, " + std::to_string(from)
+                                    : ": Windows scales up the largest, " + std::to_string(from);
+            else
+                text += (from > edge ? ": scaled from " : ": scaled up from ") + std::to_string(from);
         }
         findings.push_back({CheckRule::missingSize, -1, text});
     }
@@ -87,8 +102,9 @@ void findImageDefects(const IcoInspection& inspection, const std::vector<bool>& 
                                     "; Windows decodes only 8-bit RGBA PNG images inside icons"});
         // Windows chooses among images by the directory's bit count; a bitmap
         // that has another draws at a depth the choice did not expect. A
-        // count left 0 leaves the choice to the image and is harmless.
-        if (!image.storedAsPng && image.bitsPerPixel != 0 && image.bitsPerPixel != image.imageBits)
+        // count left 0 leaves the choice to the image and is harmless. A
+        // cursor's entry holds its click point there instead.
+        if (!inspection.cursor && !image.storedAsPng && image.bitsPerPixel != 0 && image.bitsPerPixel != image.imageBits)
             findings.push_back({CheckRule::directoryContradictsImage, at,
                                 "the directory says " + std::to_string(image.bitsPerPixel) + " bits per pixel, the bitmap has " +
                                     std::to_string(image.imageBits)});
@@ -96,9 +112,10 @@ void findImageDefects(const IcoInspection& inspection, const std::vector<bool>& 
     for (const IcoWarning& warning : inspectionWarnings(inspection)) {
         if (warning.harmless)
             continue;
-        const CheckRule rule = warning.about == IcoDisagreement::overlap     ? CheckRule::overlap
-                               : warning.about == IcoDisagreement::byteCount ? CheckRule::pngPastItsBytes
-                                                                             : CheckRule::directoryContradictsImage;
+        const CheckRule rule = warning.about == IcoDisagreement::overlap      ? CheckRule::overlap
+                               : warning.about == IcoDisagreement::byteCount  ? CheckRule::pngPastItsBytes
+                               : warning.about == IcoDisagreement::clickPoint ? CheckRule::clickPointOutside
+                                                                              : CheckRule::directoryContradictsImage;
         findings.push_back({rule, warning.image, warning.text});
     }
 }
@@ -127,6 +144,14 @@ void findImageAdvice(const std::vector<IcoImageFacts>& images, std::vector<IconF
         findings.push_back({CheckRule::no32BitImage, -1, "no image has 32 bits, so none has smooth edges"});
 }
 
+// Defects first, so that what breaks an icon leads; each kind keeps its order.
+void putDefectsFirst(std::vector<IconFinding>& findings)
+{
+    std::stable_sort(findings.begin(), findings.end(), [](const IconFinding& a, const IconFinding& b) {
+        return ruleInfo(a.rule).kind == FindingKind::defect && ruleInfo(b.rule).kind == FindingKind::advice;
+    });
+}
+
 } // namespace
 
 const CheckRuleInfo& ruleInfo(CheckRule rule)
@@ -135,22 +160,70 @@ const CheckRuleInfo& ruleInfo(CheckRule rule)
 }
 
 std::vector<IconFinding> checkIcon(const IcoInspection& inspection, std::uint64_t fileBytes, const std::vector<bool>& decoded,
-                                   std::span<const std::int32_t> wantedEdges)
+                                   IconUse use)
 {
     if (inspection.error != IcoInspectError::none)
         return {{failureRule(inspection.error), inspection.failedImage, iconInspectionFailure(inspection)}};
     std::vector<IconFinding> findings;
     findImageDefects(inspection, decoded, findings);
-    findMissingSizes(inspection.images, wantedEdges, findings);
+    findMissingSizes(inspection.images, use, findings);
     findImageAdvice(inspection.images, findings);
-    if (fileBytes > LargestIconFileBytes)
+    // The certification's limit is for application icons; cursors have none.
+    if (use == IconUse::application && fileBytes > LargestIconFileBytes)
         findings.push_back({CheckRule::over200Kb, -1,
                             "the file has " + std::to_string(fileBytes) + " bytes, more than the " +
                                 std::to_string(LargestIconFileBytes) + " Microsoft's certification allows an icon"});
-    // Defects first, so that what breaks an icon leads; each kind keeps its order.
-    std::stable_sort(findings.begin(), findings.end(), [](const IconFinding& a, const IconFinding& b) {
-        return ruleInfo(a.rule).kind == FindingKind::defect && ruleInfo(b.rule).kind == FindingKind::advice;
-    });
+    putDefectsFirst(findings);
+    return findings;
+}
+
+namespace {
+
+// A frame's image edges, sorted: "32, 48 x 32, 64".
+std::vector<std::pair<std::int32_t, std::int32_t>> frameEdges(const IcoInspection& frame)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> edges;
+    for (const IcoImageFacts& image : frame.images)
+        edges.emplace_back(image.imageWidth, image.imageHeight);
+    std::sort(edges.begin(), edges.end());
+    return edges;
+}
+
+std::string edgesText(const std::vector<std::pair<std::int32_t, std::int32_t>>& edges)
+{
+    std::string text;
+    for (const auto& [width, height] : edges)
+        text += (text.empty() ? "" : ", ") + std::to_string(width) + (width == height ? "" : " x " + std::to_string(height));
+    return text;
+}
+
+} // namespace
+
+std::vector<IconFinding> checkAnimatedCursor(const AniListing& listing, const std::vector<std::vector<bool>>& decoded)
+{
+    const AniInspectError error = listing.animation.error;
+    if (error != AniInspectError::none && error != AniInspectError::frameDamaged)
+        return {{CheckRule::damagedAnimation, -1, animatedCursorFailure(listing)}};
+    std::vector<IconFinding> findings;
+    for (std::size_t index = 0; index < listing.frames.size(); ++index) {
+        const IcoInspection& frame = listing.frames[index];
+        const std::vector<IconFinding> found =
+            checkIcon(frame, listing.animation.frames[index].byteCount, index < decoded.size() ? decoded[index] : std::vector<bool>{},
+                      IconUse::cursor);
+        for (IconFinding finding : found) {
+            finding.frame = static_cast<std::int32_t>(index);
+            findings.push_back(finding);
+        }
+        // Windows picks each frame's image by size: a frame without the
+        // first one's sizes is drawn scaled while the others are not.
+        if (index > 0 && frame.error == IcoInspectError::none && listing.frames[0].error == IcoInspectError::none &&
+            frameEdges(frame) != frameEdges(listing.frames[0]))
+            findings.push_back({CheckRule::frameSizesDiffer, -1,
+                                "the frame has " + edgesText(frameEdges(frame)) + ", frame 0 has " +
+                                    edgesText(frameEdges(listing.frames[0])),
+                                static_cast<std::int32_t>(index)});
+    }
+    putDefectsFirst(findings);
     return findings;
 }
 

@@ -21,6 +21,7 @@ constexpr std::int32_t enlarged = 4;
 struct Box {
     std::int32_t width = 0;
     std::int32_t height = 0;
+    std::int32_t row = 0;
 };
 
 // An image on a light and a dark tile side by side, at `scale`, its label
@@ -36,19 +37,22 @@ struct Point {
     std::int32_t y = 0;
 };
 
-// Boxes left to right, a new line where the next one would pass `width`;
+// Boxes left to right, a new line where the next one would pass `width`
+// or belongs to another row;
 // their corners from the top-left of the flow, and the flow's height.
 std::vector<Point> flowBoxes(std::span<const Box> boxes, std::int32_t width, std::int32_t& height)
 {
     std::vector<Point> corners;
     Point at;
     std::int32_t lineTall = 0;
+    std::int32_t row = boxes.empty() ? 0 : boxes.front().row;
     for (const Box& box : boxes) {
-        if (at.x > 0 && at.x + box.width > width) {
+        if (at.x > 0 && (at.x + box.width > width || box.row != row)) {
             at = {0, at.y + lineTall + gap};
             lineTall = 0;
         }
         corners.push_back(at);
+        row = box.row;
         at.x += box.width + gap;
         lineTall = std::max(lineTall, box.height);
     }
@@ -85,8 +89,23 @@ void drawPicture(PictureRaster& sheet, const PictureRaster& picture, std::int32_
         }
 }
 
-// The label, then the picture on a light tile and on a dark one.
-void drawPair(PictureRaster& sheet, const PictureRaster& picture, Point at, std::int32_t scale, const std::string& label)
+// An outline around the block of the pixel `point` of a picture drawn at
+// `scale` from (x, y).
+void drawClickMark(PictureRaster& sheet, ClickPoint point, std::int32_t x, std::int32_t y, std::int32_t scale)
+{
+    const std::int32_t left = x + point.x * scale - ClickMarkWidth;
+    const std::int32_t top = y + point.y * scale - ClickMarkWidth;
+    const std::int32_t edge = scale + 2 * ClickMarkWidth;
+    fillRectangle(sheet, left, top, edge, ClickMarkWidth, SheetClickMark);
+    fillRectangle(sheet, left, top + edge - ClickMarkWidth, edge, ClickMarkWidth, SheetClickMark);
+    fillRectangle(sheet, left, top, ClickMarkWidth, edge, SheetClickMark);
+    fillRectangle(sheet, left + edge - ClickMarkWidth, top, ClickMarkWidth, edge, SheetClickMark);
+}
+
+// The label, then the picture on a light tile and on a dark one, a click
+// point marked when the picture is enlarged.
+void drawPair(PictureRaster& sheet, const PictureRaster& picture, Point at, std::int32_t scale, const std::string& label,
+              const std::optional<ClickPoint>& clickPoint = std::nullopt)
 {
     drawText(sheet, at.x, at.y, label, ink, textScale);
     const std::int32_t top = at.y + lineHeight;
@@ -95,6 +114,9 @@ void drawPair(PictureRaster& sheet, const PictureRaster& picture, Point at, std:
     for (const auto& [left, background] : {std::pair{at.x, SheetLight}, std::pair{at.x + tileWidth, SheetDark}}) {
         fillRectangle(sheet, left, top, tileWidth, tileHeight, background);
         drawPicture(sheet, picture, left + tilePad, top + tilePad, scale, background);
+        // A point outside the picture (a defect check names) is not marked.
+        if (clickPoint && scale > 1 && clickPoint->x < picture.width && clickPoint->y < picture.height)
+            drawClickMark(sheet, *clickPoint, left + tilePad, top + tilePad, scale);
     }
 }
 
@@ -208,8 +230,9 @@ PictureHandle composeReviewSheet(std::span<const SheetImage> images, const Sheet
         contentWidth = std::max(contentWidth, textWidth(section.title, textScale));
         for (std::size_t i = 0; i < images.size(); ++i) {
             const PictureRaster* raster = rasterOf(images, static_cast<std::int32_t>(i));
-            section.boxes.push_back(raster == nullptr ? Box{}
-                                                      : pairBox(raster->width, raster->height, section.scale, images[i].label));
+            Box box = raster == nullptr ? Box{} : pairBox(raster->width, raster->height, section.scale, images[i].label);
+            box.row = images[i].row;
+            section.boxes.push_back(box);
             contentWidth = std::max(contentWidth, section.boxes.back().width);
         }
     }
@@ -234,7 +257,7 @@ PictureHandle composeReviewSheet(std::span<const SheetImage> images, const Sheet
         for (std::size_t i = 0; i < images.size(); ++i)
             if (const PictureRaster* raster = rasterOf(images, static_cast<std::int32_t>(i)))
                 drawPair(sheet, *raster, {margin + section.corners[i].x, y + section.corners[i].y}, section.scale,
-                         images[i].label);
+                         images[i].label, images[i].clickPoint);
         y += section.height + 2 * gap;
     }
     if (!table.rows.empty()) {

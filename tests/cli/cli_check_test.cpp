@@ -1,4 +1,5 @@
 #include "cli_test_support.h"
+#include "icofile/animated_cursor.h"
 #include "icofile/ico_listing.h"
 #include "support/temp_folder.h"
 
@@ -61,6 +62,32 @@ protected:
         return read.out;
     }
 
+    struct Case {
+        const char* file;
+        int plain;
+        int strict;
+        std::vector<std::string> lines; // pieces of lines the output must have
+    };
+
+    // Each file's exit status from check, plain and strict, and its lines.
+    void expectStatuses(const std::vector<Case>& cases) const
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            const CliRun plain = runCli(folder.path(), {"check", c.file});
+            EXPECT_EQ(plain.status, c.plain) << plain.out;
+            EXPECT_EQ(plain.errors, "");
+            for (const std::string& line : c.lines)
+                EXPECT_NE(plain.out.find(line), std::string::npos) << line << "\nnot in\n" << plain.out;
+            if (c.lines.empty()) {
+                EXPECT_EQ(plain.out, "");
+            }
+            const CliRun strict = runCli(folder.path(), {"check", "--strict", c.file});
+            EXPECT_EQ(strict.status, c.strict) << strict.out;
+            EXPECT_EQ(strict.out, plain.out);
+        }
+    }
+
     TempFolder folder;
 };
 
@@ -93,12 +120,6 @@ TEST_F(CliCheckTest, StatusesPlainAndStrictForIconsOfOursAndOfOtherWriters)
     std::fill_n(broken.begin() + large.offset + 60, 200, std::uint8_t{0xA5});
     writeFileBytes(folder.file("broken.ico"), broken);
 
-    struct Case {
-        const char* icon;
-        int plain;
-        int strict;
-        std::vector<std::string> lines; // pieces of lines the output must have
-    };
     const std::vector<Case> cases = {
         {"ours.ico", 0, 0, {}},
         {"old.ico", 0, 1,
@@ -119,20 +140,7 @@ TEST_F(CliCheckTest, StatusesPlainAndStrictForIconsOfOursAndOfOtherWriters)
         {"broken.ico", 1, 1, {"broken.ico: image 13: defect undecodable: the image cannot be decoded\n"}},
         {"logo.png", 1, 1, {"logo.png: defect not-an-icon: not an icon file\n"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.icon);
-        const CliRun plain = runCli(folder.path(), {"check", c.icon});
-        EXPECT_EQ(plain.status, c.plain) << plain.out;
-        EXPECT_EQ(plain.errors, "");
-        for (const std::string& line : c.lines)
-            EXPECT_NE(plain.out.find(line), std::string::npos) << line << "\nnot in\n" << plain.out;
-        if (c.lines.empty()) {
-            EXPECT_EQ(plain.out, "");
-        }
-        const CliRun strict = runCli(folder.path(), {"check", "--strict", c.icon});
-        EXPECT_EQ(strict.status, c.strict) << strict.out;
-        EXPECT_EQ(strict.out, plain.out);
-    }
+    expectStatuses(cases);
 
     // Many files: one defect anywhere fails them all; a missing one is said.
     EXPECT_EQ(runCli(folder.path(), {"check", "ours.ico", "old.ico"}).status, 0);
@@ -146,6 +154,71 @@ TEST_F(CliCheckTest, StatusesPlainAndStrictForIconsOfOursAndOfOtherWriters)
         EXPECT_EQ(run.status, 2) << run.errors;
         EXPECT_EQ(run.out, "");
     }
+}
+
+// An animated cursor of the given cursor files, one frame each.
+void writeAnimatedCursor(const std::filesystem::path& path, const std::vector<Bytes>& cursors)
+{
+    std::vector<AniFrame> frames;
+    for (const Bytes& cursor : cursors)
+        frames.push_back({cursor, 6});
+    writeFileBytes(path, encodeAnimatedCursor(frames));
+}
+
+TEST_F(CliCheckTest, StatusesPlainAndStrictForCursorsAndAnimatedCursors)
+{
+    ASSERT_EQ(runCli(folder.path(), {"create", "full.cur", "--hotspot", "128,128", "logo.png"}).status, 0);
+    ASSERT_EQ(runCli(folder.path(), {"create", "few.cur", "--size", "32,48", "logo.png"}).status, 0);
+    ASSERT_EQ(runCli(folder.path(), {"create", "gap.cur", "--size", "32,64,96,128", "logo.png"}).status, 0);
+    ASSERT_EQ(runCli(folder.path(), {"create", "full.ani", "logo.png", "--hotspot", "3,3", "logo.png"}).status, 0);
+    const Bytes full = readFileBytes(folder.file("full.cur"));
+    ASSERT_EQ(inspectIcon(full, CursorFiles::taken).images.size(), 5u);
+    // The first entry's click point, where an icon's entry holds planes and
+    // bits per pixel: 40,16 lies outside its 32 x 32 image.
+    Bytes outside = full;
+    outside[10] = 40;
+    writeFileBytes(folder.file("outside.cur"), outside);
+    Bytes wrongEdge = full;
+    wrongEdge[6] = 20;
+    writeFileBytes(folder.file("wrong-edge.cur"), wrongEdge);
+    writeAnimatedCursor(folder.file("mixed.ani"), {full, readFileBytes(folder.file("few.cur"))});
+    writeAnimatedCursor(folder.file("outside.ani"), {full, full, outside});
+    writeAnimatedCursor(folder.file("png-frame.ani"), {full, readFileBytes(folder.file("logo.png"))});
+    const Bytes animated = readFileBytes(folder.file("full.ani"));
+    writeFileBytes(folder.file("cut.ani"), Bytes(animated.begin(), animated.end() - 100));
+
+    const std::vector<Case> cases = {
+        {"full.cur", 0, 0, {}},
+        {"few.cur", 0, 1,
+         {"few.cur: advice missing-size: 64: the pointer at 200 %: Windows scales up the largest, 48\n",
+          "few.cur: advice missing-size: 128: the pointer at 400 %: Windows scales up the largest, 48\n"}},
+        {"gap.cur", 0, 1, {"gap.cur: advice missing-size: 48: the pointer at 150 %: Windows scales the next larger, 64\n"}},
+        {"outside.cur", 1, 1,
+         {"outside.cur: image 0: defect click-point-outside: the click point 40,16 lies outside the image\n"}},
+        {"wrong-edge.cur", 1, 1,
+         {"wrong-edge.cur: image 0: defect directory-contradicts-image: the directory says 20 x 32, the bitmap is 32 x 32\n"}},
+        {"full.ani", 0, 0, {}},
+        {"mixed.ani", 1, 1,
+         {"mixed.ani: frame 1: defect frame-sizes-differ: the frame has 32, 48, frame 0 has 32, 48, 64, 96, 128\n",
+          "mixed.ani: frame 1: advice missing-size: 64"}},
+        {"outside.ani", 1, 1,
+         {"outside.ani: frame 2: image 0: defect click-point-outside: the click point 40,16 lies outside the image\n"}},
+        {"png-frame.ani", 1, 1, {"png-frame.ani: frame 1: defect not-an-icon: not an icon file\n"}},
+        {"cut.ani", 1, 1,
+         {"cut.ani: defect damaged-animated-cursor: a damaged animated cursor: a chunk reaches past the chunk or file that "
+          "holds it\n"}},
+    };
+    expectStatuses(cases);
+
+    const std::string checked = readJson(
+        {"check", "--json", "outside.cur", "mixed.ani"},
+        "c, a = files\n"
+        "print(c['error'], [i['hotspot'] for i in c['images']], [(d['rule'], d['image']) for d in c['findings']])\n"
+        "print(a['error'], [len(f['images']) for f in a['frames']], a['frames'][1]['images'][1]['hotspot'])\n"
+        "print([(d['kind'], d['rule'], d['frame'], d['image']) for d in a['findings']][:2])\n");
+    EXPECT_EQ(checked, "None [[40, 16], [24, 24], [32, 32], [48, 48], [64, 64]] [('click-point-outside', 0)]\n"
+                       "None [5, 2] [0, 0]\n"
+                       "[('defect', 'frame-sizes-differ', 1, None), ('advice', 'missing-size', 1, None)]\n");
 }
 
 TEST_F(CliCheckTest, JsonGivesEachFileItsImagesAndFindings)

@@ -1,4 +1,5 @@
 #include "cli_test_support.h"
+#include "icofile/ani_listing.h"
 #include "imaging/review_sheet.h"
 #include "support/byte_fields.h"
 #include "support/temp_folder.h"
@@ -7,6 +8,7 @@
 #include <png.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,9 @@ Rgba readPng(const std::string& path)
 std::uint32_t packed(const std::uint8_t* rgb) { return std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2]; }
 
 // What a reader sees of an image drawn over `background` at `scale`: each
-// pixel blended by its alpha, then repeated scale x scale times.
+// pixel blended by its alpha, then repeated scale x scale times, and where
+// a click point is given, the mark around its block as far as it lies on
+// the image.
 struct Target {
     std::string name;
     std::int32_t width = 0;
@@ -49,7 +53,8 @@ struct Target {
     bool found = false;
 };
 
-Target drawnOver(const Rgba& image, ColorRef background, std::int32_t scale, const std::string& name)
+Target drawnOver(const Rgba& image, ColorRef background, std::int32_t scale, const std::string& name,
+                 std::optional<ClickPoint> clickPoint = std::nullopt)
 {
     Target target{name, image.width * scale, image.height * scale, {}, 0, false};
     const std::uint8_t under[3] = {redOf(background), greenOf(background), blueOf(background)};
@@ -60,6 +65,18 @@ Target drawnOver(const Rgba& image, ColorRef background, std::int32_t scale, con
             for (std::size_t c = 0; c < 3; ++c)
                 over[c] = static_cast<std::uint8_t>((pixel[c] * pixel[3] + under[c] * (255 - pixel[3]) + 127) / 255);
             target.pixels.push_back(packed(over));
+            if (clickPoint) {
+                const std::int32_t left = clickPoint->x * scale - ClickMarkWidth;
+                const std::int32_t top = clickPoint->y * scale - ClickMarkWidth;
+                const std::int32_t right = (clickPoint->x + 1) * scale + ClickMarkWidth;
+                const std::int32_t bottom = (clickPoint->y + 1) * scale + ClickMarkWidth;
+                const bool inRing = x >= left && x < right && y >= top && y < bottom &&
+                                    !(x >= left + ClickMarkWidth && x < right - ClickMarkWidth &&
+                                      y >= top + ClickMarkWidth && y < bottom - ClickMarkWidth);
+                if (inRing)
+                    target.pixels.back() = std::uint32_t{redOf(SheetClickMark)} << 16 |
+                                           std::uint32_t{greenOf(SheetClickMark)} << 8 | blueOf(SheetClickMark);
+            }
         }
     std::map<std::uint32_t, std::size_t> counts;
     for (const std::uint32_t pixel : target.pixels)
@@ -110,20 +127,34 @@ bool hasColor(const Rgba& sheet, ColorRef color)
     return false;
 }
 
-TEST(CliSheet, EveryImageIsFoundInTheSheetAtOneToOneAndEnlarged)
+// Soft-edged rings of changing colour, so that no two sizes look alike
+// and the blending over each background shows; `tint` makes another.
+void writeRings(const std::filesystem::path& path, std::uint8_t tint)
 {
-    TempFolder folder;
-    // Soft-edged rings of changing colour, so that no two sizes look alike
-    // and the blending over each background shows.
     writeRgbaPngFile(
-        folder.file("logo.png"), 256, 256,
-        [](std::int32_t x, std::int32_t y) {
-            return makeColorRef(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x ^ y));
+        path, 256, 256,
+        [tint](std::int32_t x, std::int32_t y) {
+            return makeColorRef(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>((x ^ y) + tint));
         },
         [](std::int32_t x, std::int32_t y) -> std::uint8_t {
             const std::int32_t distance = (x - 128) * (x - 128) + (y - 128) * (y - 128);
             return distance > 120 * 120 ? 0 : static_cast<std::uint8_t>(255 - distance / 64);
         });
+}
+
+// The paths `extract` wrote, one a line.
+std::vector<std::string> extractedPaths(const std::string& out)
+{
+    std::vector<std::string> paths;
+    for (std::size_t start = 0; start < out.size(); start = out.find('\n', start) + 1)
+        paths.push_back(out.substr(start, out.find('\n', start) - start));
+    return paths;
+}
+
+TEST(CliSheet, EveryImageIsFoundInTheSheetAtOneToOneAndEnlarged)
+{
+    TempFolder folder;
+    writeRings(folder.file("logo.png"), 0);
     ASSERT_EQ(runCli(folder.path(), {"create", "app.ico", "logo.png", "--size", "16", "--depth", "8", "logo.png"}).status, 0);
     const CliRun sheet = runCli(folder.path(), {"sheet", "app.ico", "sheet.png"});
     ASSERT_EQ(sheet.status, 0) << sheet.errors;
@@ -132,8 +163,7 @@ TEST(CliSheet, EveryImageIsFoundInTheSheetAtOneToOneAndEnlarged)
     ASSERT_EQ(extract.status, 0) << extract.errors;
 
     std::vector<Target> targets;
-    for (std::size_t start = 0; start < extract.out.size(); start = extract.out.find('\n', start) + 1) {
-        const std::string path = extract.out.substr(start, extract.out.find('\n', start) - start);
+    for (const std::string& path : extractedPaths(extract.out)) {
         const Rgba image = readPng(folder.file(path));
         ASSERT_GT(image.width, 0) << path;
         for (const std::int32_t scale : {1, 4}) {
@@ -157,6 +187,56 @@ TEST(CliSheet, EveryImageIsFoundInTheSheetAtOneToOneAndEnlarged)
     EXPECT_EQ(notAnIcon.status, 1);
     EXPECT_EQ(notAnIcon.errors, "logo.png is not a readable icon file; run 'pixmint-cli info' on it for the reason.\n");
     EXPECT_FALSE(std::filesystem::exists(folder.file("none.png")));
+}
+
+TEST(CliSheet, ACursorsImagesAreFoundWithTheirClickPointsMarkedWhenEnlarged)
+{
+    TempFolder folder;
+    writeRings(folder.file("logo.png"), 0);
+    writeRings(folder.file("other.png"), 90);
+    ASSERT_EQ(runCli(folder.path(), {"create", "arrow.cur", "--hotspot", "200,60", "logo.png"}).status, 0);
+    // Frames of other pictures and other click points, one at the corner.
+    ASSERT_EQ(runCli(folder.path(), {"create", "busy.ani", "--size", "32,48", "--hotspot", "90,250", "logo.png", "--hotspot", "0,0",
+                                     "other.png"})
+                  .status,
+              0);
+    for (const std::string name : {"arrow.cur", "busy.ani"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> file = readFileBytes(folder.file(name));
+        std::vector<ClickPoint> clickPoints; // in the order extract writes the images
+        const AniListing animation = listAnimatedCursor(file);
+        for (const IcoInspection& frame :
+             animation.frames.empty() ? std::vector<IcoInspection>{inspectIcon(file, CursorFiles::taken)} : animation.frames)
+            for (const IcoImageFacts& image : frame.images)
+                clickPoints.push_back(image.clickPoint);
+        const CliRun sheet = runCli(folder.path(), {"sheet", name, "sheet.png"});
+        ASSERT_EQ(sheet.status, 0) << sheet.errors;
+        const CliRun extract = runCli(folder.path(), {"extract", name, "."});
+        ASSERT_EQ(extract.status, 0) << extract.errors;
+        const std::vector<std::string> paths = extractedPaths(extract.out);
+        ASSERT_EQ(paths.size(), clickPoints.size());
+        ASSERT_EQ(paths.size(), name == "arrow.cur" ? 5u : 4u);
+
+        std::vector<Target> targets;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const Rgba image = readPng(folder.file(paths[i]));
+            ASSERT_GT(image.width, 0) << paths[i];
+            for (const auto& [background, shade] : {std::pair{SheetLight, "light"}, std::pair{SheetDark, "dark"}}) {
+                targets.push_back(drawnOver(image, background, 1, paths[i] + " on " + shade + " at 1"));
+                targets.push_back(drawnOver(image, background, 4, paths[i] + " on " + shade + " at 4, marked", clickPoints[i]));
+            }
+        }
+        findInSheet(readPng(folder.file("sheet.png")), targets);
+        for (const Target& target : targets)
+            EXPECT_TRUE(target.found) << target.name;
+    }
+
+    const std::vector<std::uint8_t> animated = readFileBytes(folder.file("busy.ani"));
+    writeFileBytes(folder.file("cut.ani"), std::vector<std::uint8_t>(animated.begin(), animated.end() - 100));
+    const CliRun cut = runCli(folder.path(), {"sheet", "cut.ani", "cut.png"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.errors, "cut.ani is not a readable animated cursor; run 'pixmint-cli info' on it for the reason.\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("cut.png")));
 }
 
 // An icon of `count` directory entries that all name the same 256 x 256

@@ -1,5 +1,5 @@
 // Our cursors read by Windows' own cursor code: user32 under Wine, through
-// a small Windows program (windows_image_probe.c).
+// a small Windows program (windows_probe.c).
 #include "windows_reading.h"
 
 #include "cli_test_support.h"

@@ -1,7 +1,5 @@
 #include "windows_reading.h"
 
-#include "cli_test_support.h"
-
 #include <cstdlib>
 #include <sstream>
 
@@ -42,13 +40,20 @@ std::uint32_t over(std::uint32_t argb, std::uint32_t background)
 
 } // namespace
 
+bool windowsProbeBuilt() { return !std::string(PIXMINT_WINDOWS_PROBE).empty(); }
+
+CliRun runWindowsProbe(const std::filesystem::path& folder, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> line = {"/usr/bin/env", "WINEPREFIX=" PIXMINT_WINE_PREFIX, "WINEDEBUG=-all", PIXMINT_WINE,
+                                     PIXMINT_WINDOWS_PROBE};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    return runProgram(folder, line);
+}
+
 WindowsReading readWithWindows(const std::filesystem::path& file, const std::string& kind, std::int32_t size)
 {
     WindowsReading reading;
-    // Wine run as the icon probe's test runs it.
-    const CliRun run = runProgram(file.parent_path(), {"/usr/bin/env", "WINEPREFIX=" PIXMINT_WINE_PREFIX, "WINEDEBUG=-all",
-                                                       PIXMINT_WINE, PIXMINT_WINDOWS_PROBE, kind, file.filename().string(),
-                                                       std::to_string(size)});
+    const CliRun run = runWindowsProbe(file.parent_path(), {"load", kind, file.filename().string(), std::to_string(size)});
     if (run.status != 0) {
         reading.failure = "the probe failed: " + run.errors;
         return reading;

@@ -1,11 +1,20 @@
 #pragma once
 
+#include "cli_test_support.h"
 #include "imaging/click_point.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// Whether the probe (windows_probe.c) was built: Wine and mingw-w64 were
+// found when the build was configured.
+bool windowsProbeBuilt();
+
+// The probe run under Wine in `folder` with `arguments` (its subcommand
+// first), in the prefix the build made for it.
+CliRun runWindowsProbe(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
 
 // What Windows' own code (user32 under Wine) makes of a cursor or icon
 // file loaded at one size, as the probe program prints it.

@@ -1,6 +1,7 @@
 #include "cli_test_support.h"
 #include "icofile/windows_sizes.h"
 #include "support/temp_folder.h"
+#include "windows_reading.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -13,7 +14,7 @@
 #include <vector>
 
 // Windows' own icon code, run under Wine by a small program of ours built
-// with mingw-w64 (windows_icon_probe.c), reads the icons `create` makes by
+// with mingw-w64 (windows_probe.c), reads the icons `create` makes by
 // default: LookupIconIdFromDirectoryEx picks the image for each size, and
 // DrawIconEx draws it on black and on white. Built only where Wine and
 // mingw-w64 are installed (scripts/install-deps.sh installs them).
@@ -59,7 +60,7 @@ class CliWindowsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::string(PIXMINT_WINDOWS_PROBE).empty())
+        if (!windowsProbeBuilt())
             GTEST_SKIP() << "Wine or mingw-w64 was not found when the build was configured; scripts/install-deps.sh "
                             "installs them";
     }
@@ -68,11 +69,10 @@ protected:
     // image it took), its drawings left in the folder.
     std::map<std::int32_t, std::int32_t> askWindows(const std::string& icon, std::span<const std::int32_t> sizes) const
     {
-        std::vector<std::string> line = {"/usr/bin/env", "WINEPREFIX=" PIXMINT_WINE_PREFIX, "WINEDEBUG=-all",
-                                         PIXMINT_WINE, PIXMINT_WINDOWS_PROBE, icon, "."};
+        std::vector<std::string> arguments = {"choose", icon, "."};
         for (const std::int32_t size : sizes)
-            line.push_back(std::to_string(size));
-        const CliRun run = runProgram(folder.path(), line);
+            arguments.push_back(std::to_string(size));
+        const CliRun run = runWindowsProbe(folder.path(), arguments);
         EXPECT_EQ(run.status, 0) << run.errors;
         std::map<std::int32_t, std::int32_t> taken;
         std::istringstream lines(run.out);
