@@ -31,8 +31,9 @@ TEST(CliCursorQt, ACursorsImagesReadAsTheIconOfTheSamePictureAndAsThePicture)
         for (int x = 0; x < 48; ++x) {
             const QRgb pixel = cursor[1].pixel(x, y);
             ASSERT_EQ(qAlpha(pixel), alpha(x, y)) << x << "," << y;
-            if (qAlpha(pixel) != 0)
+            if (qAlpha(pixel) != 0) {
                 ASSERT_EQ(qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)), qRgb(x * 5, y * 5, 77)) << x << "," << y;
+            }
         }
 }
 
