@@ -7,9 +7,9 @@
 #   to the same sizes. Goals: at most 0.05 x ImageMagick's time for the JPEG,
 #   0.25 x for the PNG, and for the PNG a peak memory of at most its raster
 #   (36 MB) + 10 MB.
-# - modern icon: pixmint-cli's `--preset windows` (16, 24, 32, 48, 64 and 256
-#   at 32 bits, the 256 as PNG) against auto-resize to 256, 128, 64, 48, 32
-#   and 16. Goals: at most 0.15 x the time for the JPEG, 0.3 x for the PNG,
+# - modern icon: pixmint-cli's `--preset windows` (the 14 sizes Windows 11
+#   asks for, 16 to 256 at 32 bits, those from 64 up as PNG) against
+#   auto-resize to the same sizes. Goals: at most 0.15 x the time for the JPEG, 0.3 x for the PNG,
 #   less peak memory and a smaller file.
 # The library alone decoding the file is timed as well: libpng for the PNG
 # (png_decode_floor), libjpeg at the half-size DCT scale pixmint-cli decodes
@@ -109,7 +109,7 @@ compare() {
 
 compare jpg classic 0.05 "--size 128,64,48,32,16 --depth 24" 128,64,48,32,16
 compare png classic 0.25 "--size 128,64,48,32,16 --depth 24" 128,64,48,32,16
-compare jpg modern 0.15 "--preset windows" 256,128,64,48,32,16
-compare png modern 0.3 "--preset windows" 256,128,64,48,32,16
+compare jpg modern 0.15 "--preset windows" 256,96,80,72,64,60,48,40,36,32,30,24,20,16
+compare png modern 0.3 "--preset windows" 256,96,80,72,64,60,48,40,36,32,30,24,20,16
 echo "Medians of $runs runs each; the raster of either picture is $((4000 * 3000 * 3 / 1000000)) MB."
 exit $status

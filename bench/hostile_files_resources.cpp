@@ -6,6 +6,7 @@
 // Last, valid large pictures, whose goal is the memory alone.
 #include "child_cost.h"
 #include "hostile_files.h"
+#include "picture_status_name.h"
 #include "picture_writers.h"
 #include "imaging/picture_store.h"
 #include "formats/picture_files.h"
@@ -92,10 +93,12 @@ ChildCost measure(const std::string& path, ReducerThread thread = ReducerThread:
     return measureSelf({"--load", path, threadName(thread)});
 }
 
+// The child's exit status as the status it ended with; any other value
+// means it did not end by itself.
 const char* statusName(int status)
 {
-    static const char* const names[] = {"loaded", "unknown format", "damaged", "over budget", "unreadable", "not a file"};
-    return status >= 0 && status < 6 ? names[status] : "crashed";
+    const bool ended = status >= static_cast<int>(PictureStatus::loaded) && status <= static_cast<int>(PictureStatus::notRegularFile);
+    return ended ? pictureStatusName(static_cast<PictureStatus>(status)) : "crashed";
 }
 
 // Measures one file with its rows averaged on the caller's thread (the
@@ -151,11 +154,18 @@ int main(int argc, char* argv[])
     const std::vector<LargeFile> large = {
         {"run-length tga 16000 x 8000 with alpha, 5 MB", (folder / "run-length-tga").string(), 64},
         {"tiff 6000 x 5600 uncompressed, 100 MB", (folder / "large-tiff").string(), 16},
+        {"tiff 6000 x 5600 uncompressed, bottom-up, 100 MB", (folder / "bottom-up-tiff").string(), 16},
         {"interlaced png 16384 x 8192 rgba", (folder / "interlaced-png").string(), 64},
+        // A bit a row: 1 KB for 128 megapixels, whose rows at 32 bits a
+        // pixel would take 512 MiB in one piece.
+        {"blank Group 4 fax tiff 16384 x 8192, 1 KB", (folder / "fax-tiff").string(), 64},
     };
     writeHostileFile({"run-length tga", runLengthTgaOfRuns(16000, 8000), 0}, large[0].path);
     writeTiff(large[1].path, 6000, 5600, photoLike, 1);
-    writeInterlacedPng(large[2].path, 16384, 8192);
+    writeTiff(large[2].path, 6000, 5600, photoLike, 1, false, {0, 4});
+    writeInterlacedPng(large[3].path, 16384, 8192);
+    constexpr std::uint16_t Group4 = 4;
+    writeHostileFile({"fax tiff", blankTiffBytes(16384, 8192, Group4, 1, 1), 0}, large[4].path);
     malloc_trim(0);
 
     // An empty file gives the cost of the process itself.

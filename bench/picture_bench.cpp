@@ -1,6 +1,7 @@
 // Loading and scaling a 12-megapixel photo, against libjpeg-turbo decoding
 // the same file on its own.
 #include "model/picture_scaling.h"
+#include "imaging/picture_raster.h"
 #include "imaging/picture_store.h"
 #include "formats/picture_files.h"
 #include "picture_writers.h"
@@ -8,7 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
+#include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,5 +115,52 @@ void BM_SmoothShrink12MpTo128(benchmark::State& state)
     freePicture(source);
 }
 BENCHMARK(BM_SmoothShrink12MpTo128)->Unit(benchmark::kMillisecond);
+
+// A picture with alpha, every level of it in use and the colours varying, so
+// that no average takes a shortcut.
+PictureHandle translucentPicture(std::int32_t width, std::int32_t height)
+{
+    PictureRaster raster;
+    raster.allocate(width, height, true);
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+            std::uint8_t* pixel = raster.pixel(x, y);
+            pixel[0] = static_cast<std::uint8_t>(x / 16 + y);
+            pixel[1] = static_cast<std::uint8_t>(x ^ y);
+            pixel[2] = static_cast<std::uint8_t>((x + y) / 28);
+            raster.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>(x * 3 + y * 5);
+        }
+    return adoptPicture(std::move(raster));
+}
+
+void BM_SmoothShrinkWithAlpha12MpTo128(benchmark::State& state)
+{
+    const PictureHandle source = translucentPicture(PhotoWidth, PhotoHeight);
+    for (auto _ : state) {
+        const PictureHandle scaled = resizedCopy(source, 128, 128, ResizeMode::smooth);
+        if (!isValidPicture(scaled))
+            state.SkipWithError("scaling failed");
+        freePicture(scaled);
+    }
+    freePicture(source);
+}
+BENCHMARK(BM_SmoothShrinkWithAlpha12MpTo128)->Unit(benchmark::kMillisecond);
+
+// What pixmint-cli makes of a logo with alpha: every standard size, padded,
+// from a working original of 768 x 576.
+void BM_PaddedSquaresWithAlphaFromWorkingOriginal(benchmark::State& state)
+{
+    const PictureHandle source = translucentPicture(768, 576);
+    constexpr std::array<std::int32_t, 7> Edges = {16, 24, 32, 48, 64, 128, 256};
+    for (auto _ : state)
+        for (const PictureHandle copy : smoothSquareCopies(source, Edges, FitRule::pad)) {
+            if (!isValidPicture(copy))
+                state.SkipWithError("scaling failed");
+            freePicture(copy);
+        }
+    freePicture(source);
+}
+BENCHMARK(BM_PaddedSquaresWithAlphaFromWorkingOriginal)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Our SVG renderer against librsvg alone, each parsing the file once and
-# drawing the seven icon sizes 16 to 256, on the bench's three SVGs (a flat
+# drawing the 14 sizes Windows asks for, 16 to 256, on the bench's three SVGs (a flat
 # logo, a shaded icon of 240 leaves, a detailed icon with gradients, a mask,
 # a pattern and blurs). Goal: at most 1.2 x the floor's processor time (user
 # + system), which other work on a shared machine stretches less than the

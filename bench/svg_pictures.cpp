@@ -99,6 +99,17 @@ std::string nested(int depth)
 
 std::vector<BenchSvg> benchSvgs() { return {{"simple", simpleLogo()}, {"medium", mediumIcon()}, {"complex", complexIcon()}}; }
 
+// Blurred circles scattered over the square: librsvg draws filters on its
+// worker threads.
+std::string blurStorm(int circles)
+{
+    std::string svg = std::string(Header) + R"(width="256" height="256"><filter id="b"><feGaussianBlur stdDeviation="6"/></filter>)";
+    for (int i = 0; i < circles; ++i)
+        svg += "<circle cx=\"" + std::to_string(i * 37 % 256) + "\" cy=\"" + std::to_string(i * 91 % 256) + "\" r=\"" +
+            std::to_string(8 + i % 32) + "\" fill=\"#" + std::to_string(100000 + i * 7919 % 800000) + "\" filter=\"url(#b)\"/>";
+    return svg + "</svg>";
+}
+
 std::vector<BenchSvg> hostileSvgs()
 {
     std::string elements = std::string(Header) + R"(width="64" height="64">)";
@@ -130,5 +141,6 @@ std::vector<BenchSvg> hostileSvgs()
         {"use of a use, 10^6 shapes", exponentialUse()},
         {"groups nested 10,000 deep", nested(10000)},
         {"huge width and height", std::string(Header) + R"(width="1000000000" height="1000000000"><rect width="10" height="10"/></svg>)"},
+        {"600 blurred circles", blurStorm(600)},
     };
 }

@@ -1,12 +1,14 @@
 // The floor for drawing an SVG icon: librsvg alone parses the file once and
-// draws it at the seven icon sizes into cairo surfaces, and does nothing
+// draws it at the 14 sizes Windows asks for, pixmint-cli's default for an
+// SVG, into cairo surfaces, and does nothing
 // else with the pixels. bench/svg-render-vs-floor.sh times it beside our
 // renderer doing the same with its conversion to straight colours.
 // Usage: svg_render_floor PICTURE.svg
+#include "icofile/windows_sizes.h"
+
 #include <librsvg/rsvg.h>
 
 #include <cstdio>
-#include <initializer_list>
 
 int main(int argc, char** argv)
 {
@@ -22,7 +24,7 @@ int main(int argc, char** argv)
         return 1;
     }
     int drawn = 0;
-    for (const int edge : {16, 24, 32, 48, 64, 128, 256}) {
+    for (const int edge : WindowsIconSizes) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, edge, edge);
         cairo_t* cairo = cairo_create(surface);
         const RsvgRectangle viewport{0, 0, static_cast<double>(edge), static_cast<double>(edge)};
@@ -33,5 +35,5 @@ int main(int argc, char** argv)
     }
     g_object_unref(handle);
     std::printf("%d sizes drawn\n", drawn);
-    return drawn == 7 ? 0 : 1;
+    return drawn == static_cast<int>(WindowsIconSizes.size()) ? 0 : 1;
 }

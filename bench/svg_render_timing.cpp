@@ -1,12 +1,12 @@
 // Our renderer doing what svg_render_floor does: parse the file once and
-// draw it at the seven icon sizes, here as the programs do it: in a child
+// draw it at the 14 sizes Windows asks for, here as the programs do it: in a child
 // process under limits, with the conversion to straight colours. With --write FOLDER it writes the bench's three SVGs there
 // instead: simple.svg, medium.svg and complex.svg.
 // Usage: svg_render_timing PICTURE.svg | svg_render_timing --write FOLDER
 #include "svg_pictures.h"
 #include "formats/svg_sizes.h"
+#include "icofile/windows_sizes.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -27,13 +27,12 @@ int main(int argc, char** argv)
     }
     std::ifstream in(argv[1], std::ios::binary);
     const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::array<std::int32_t, 7> edges{16, 24, 32, 48, 64, 128, 256};
-    const SvgSizes sizes = renderSvgSizes(file, argv[1], edges, FitRule::pad);
+    const SvgSizes sizes = renderSvgSizes(file, argv[1], WindowsIconSizes, FitRule::pad);
     if (sizes.status != SvgStatus::ok) {
         std::fprintf(stderr, "%s: %s\n", argv[1], svgStatusMessage(sizes.status));
         return 1;
     }
     const std::size_t drawn = sizes.rasters.size();
     std::printf("%zu sizes drawn\n", drawn);
-    return drawn == 7 ? 0 : 1;
+    return drawn == WindowsIconSizes.size() ? 0 : 1;
 }

@@ -15,7 +15,10 @@ packages=(
   xvfb xauth xdotool
   libx11-dev
   desktop-file-utils appstream dpkg-dev fakeroot lintian file bash-completion
+  imagemagick python3-pil icoutils
+  wine wine64 gcc-mingw-w64-x86-64-win32
   clang-tidy
+  wine gcc-mingw-w64-x86-64
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -26,7 +26,7 @@ void handleCommandLine(const std::string& argument)
     // No reader takes icon files, so one named here fails the way a broken
     // picture does; it is refused before the file is even opened.
     if (hasIconExtension(argument)) {
-        acceptLoadedPicture(currentEntry(), FailedPicture);
+        acceptLoadedPicture(currentEntry(), refusedIconFile(argument));
         return;
     }
     takeLoadedPicture(loadWindowPicture(argument));

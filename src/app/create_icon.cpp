@@ -3,9 +3,11 @@
 #include "app/command_line.h"
 #include "app/control_refresh.h"
 #include "model/icon_entry.h"
+#include "model/write_failure_text.h"
 #include "model/write_icon_file.h"
 #include "model/string_table.h"
 #include "platform/files.h"
+#include "window/file_name_text.h"
 #include "window/requesters.h"
 #include "window/window.h"
 
@@ -53,13 +55,17 @@ void writeIconTo(const std::string& basePath)
 {
     // The old file is not deleted first: the writer replaces it atomically,
     // so a failed write leaves the user's old icon as it was.
-    if (!mayWriteTo(basePath + ".ico"))
+    const std::string iconPath = basePath + ".ico";
+    if (!mayWriteTo(iconPath))
         return;
     // The tab strip says how many entries the icon has: slots behind the
     // last tab are not part of it.
     const auto entryCount = static_cast<std::size_t>(tabCount());
-    if (!writeIconFile(std::span<const IconEntry>(entries).first(std::min(entryCount, entries.size())), basePath))
-        showMessageBox(localizedText(WriteFailedTitleText), localizedText(WriteFailedText), MessageIcon::error, MessageButtons::ok);
+    const WriteStatus written =
+        writeIconFile(std::span<const IconEntry>(entries).first(std::min(entryCount, entries.size())), basePath);
+    if (written != WriteStatus::written)
+        showMessageBox(localizedText(WriteFailedTitleText), localizedText(WriteFailedText), MessageIcon::error, MessageButtons::ok,
+                       fileFailureDetails(iconPath, writeFailureReason(written, currentLanguage)));
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 
 #include "app/control_refresh.h"
 #include "app/entry_table.h"
+#include "model/load_failure_text.h"
 #include "model/picture_scaling.h"
 #include "model/string_table.h"
-#include "formats/picture_files.h"
+#include "window/file_name_text.h"
 #include "window/requesters.h"
 
 #include <algorithm>
@@ -39,34 +40,39 @@ std::string withShortTiffPatterns(const std::string& filterList)
 
 } // namespace
 
-PictureHandle requestSourcePicture()
+WindowLoad requestSourcePicture()
 {
     const std::string path = chooseOpenFile(localizedText(LoadImageTitleText),
                                              withShortTiffPatterns(localizedText(PictureFilterText)));
     if (path.empty())
-        return NoPicture;
+        return {path, PictureLoad{NoPicture, PictureStatus::loaded}};
     return loadWindowPicture(path);
 }
 
-PictureHandle loadWindowPicture(const std::string& path)
+WindowLoad loadWindowPicture(const std::string& path) { return {path, loadPictureFileWithStatus(path, AlphaUse::dropped)}; }
+
+WindowLoad refusedIconFile(const std::string& path)
 {
-    return loadPictureFile(path, AlphaUse::dropped);
+    return {path, PictureLoad{FailedPicture, PictureStatus::notTaken, {}, PictureKind::icon}};
 }
 
-void acceptLoadedPicture(IconEntry& entry, PictureHandle result)
+void acceptLoadedPicture(IconEntry& entry, const WindowLoad& result)
 {
-    if (result == FailedPicture) {
-        showMessageBox(localizedText(ErrorTitleText), localizedText(LoadFailedText), MessageIcon::error, MessageButtons::ok);
+    const PictureHandle picture = result.load.picture;
+    if (picture == FailedPicture) {
+        const std::string reason = loadFailureReason(result.load.status, result.load.kind, PictureKinds::rasters, currentLanguage);
+        showMessageBox(localizedText(ErrorTitleText), localizedText(LoadFailedText), MessageIcon::error, MessageButtons::ok,
+                       fileFailureDetails(result.path, reason));
         return;
     }
-    if (result == NoPicture)
+    if (picture == NoPicture)
         return;
     freePicture(entry.sourceImage);
-    entry.sourceImage = result;
-    entry.size = sizeForPicture(pictureWidth(result), pictureHeight(result));
+    entry.sourceImage = picture;
+    entry.size = sizeForPicture(pictureWidth(picture), pictureHeight(picture));
 }
 
-void takeLoadedPicture(PictureHandle result)
+void takeLoadedPicture(const WindowLoad& result)
 {
     IconEntry& entry = currentEntry();
     acceptLoadedPicture(entry, result);

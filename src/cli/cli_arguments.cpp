@@ -2,6 +2,7 @@
 
 #include "model/icon_entry.h"
 #include "icofile/ico_layout.h"
+#include "icofile/windows_sizes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -41,20 +42,52 @@ std::optional<float> parseDither(std::string_view text)
     return value;
 }
 
-// "16,32,48" -> {16, 32, 48}.
+// "16" -> {16}; "16-32" -> every size Windows asks for from 16 to 32:
+// {16, 20, 24, 30, 32}. Nothing when a range holds none of them.
+std::optional<std::vector<std::int32_t>> parseSizeItem(std::string_view text)
+{
+    const std::size_t dash = text.find('-');
+    const std::optional<std::int32_t> from = parseNumber(text.substr(0, dash));
+    if (!from || !isEncodableSize(*from))
+        return std::nullopt;
+    if (dash == std::string_view::npos)
+        return std::vector<std::int32_t>{*from};
+    const std::optional<std::int32_t> to = parseNumber(text.substr(dash + 1));
+    if (!to || !isEncodableSize(*to) || *to < *from)
+        return std::nullopt;
+    const std::span<const std::int32_t> range = windowsSizesBetween(*from, *to);
+    if (range.empty())
+        return std::nullopt;
+    return std::vector<std::int32_t>(range.begin(), range.end());
+}
+
+// "16-48,128" -> {16, 20, 24, 30, 32, 36, 40, 48, 128}.
 std::optional<std::vector<std::int32_t>> parseSizes(std::string_view text)
 {
     std::vector<std::int32_t> sizes;
     while (true) {
         const std::size_t comma = text.find(',');
-        const std::optional<std::int32_t> size = parseNumber(text.substr(0, comma));
-        if (!size || !isEncodableSize(*size))
+        const auto item = parseSizeItem(text.substr(0, comma));
+        if (!item)
             return std::nullopt;
-        sizes.push_back(*size);
+        sizes.insert(sizes.end(), item->begin(), item->end());
         if (comma == std::string_view::npos)
             return sizes;
         text.remove_prefix(comma + 1);
     }
+}
+
+// "X,Y": two whole numbers.
+std::optional<ClickPoint> parseClickPoint(std::string_view text)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    const auto x = parseNumber(text.substr(0, comma));
+    const auto y = parseNumber(text.substr(comma + 1));
+    if (!x || !y)
+        return std::nullopt;
+    return ClickPoint{*x, *y};
 }
 
 // "RRGGBB" or "#RRGGBB" in hexadecimal.
@@ -81,7 +114,8 @@ struct Preset {
 const Preset* findPreset(std::string_view name)
 {
     static const Preset presets[] = {
-        {"windows", {16, 24, 32, 48, 64, 256}},
+        {"windows", {WindowsIconSizes.begin(), WindowsIconSizes.end()}},
+        {"minimal", {MinimalWindowsSizes.begin(), MinimalWindowsSizes.end()}},
         {"favicon", {16, 32, 48}},
     };
     for (const Preset& preset : presets)
@@ -101,7 +135,9 @@ std::optional<std::string> applyOption(std::string_view name, std::string_view v
     } else if (name == "--size") {
         const auto sizes = parseSizes(value);
         if (!sizes)
-            return "bad size " + quoted + ": sizes are whole numbers from 1 to 256, separated by commas, or auto";
+            return "bad size " + quoted +
+                   ": sizes are whole numbers from 1 to 256 or ranges A-B of the sizes Windows asks for, separated by "
+                   "commas, or auto";
         settings.sizes = *sizes;
         settings.sizeFromPicture = false;
     } else if (name == "--fit") {
@@ -119,10 +155,23 @@ std::optional<std::string> applyOption(std::string_view name, std::string_view v
     } else if (name == "--preset") {
         const Preset* preset = findPreset(value);
         if (preset == nullptr)
-            return "unknown preset " + quoted + ": presets are windows and favicon";
+            return "unknown preset " + quoted + ": presets are windows, minimal and favicon";
         settings.sizes = preset->sizes;
         settings.sizeFromPicture = false;
         settings.depth = 32;
+    } else if (name == "--hotspot") {
+        const auto point = parseClickPoint(value);
+        if (!point)
+            return "bad hotspot " + quoted + ": give it as X,Y in the picture's pixels, such as 3,2";
+        settings.hotspot = *point;
+        settings.hotspotGiven = true;
+    } else if (name == "--delay") {
+        const auto delay = parseNumber(value);
+        if (!delay || *delay > LongestFrameMilliseconds)
+            return "bad delay " + quoted + ": give the frame's time in milliseconds, from 0 to " +
+                   std::to_string(LongestFrameMilliseconds);
+        settings.delayMilliseconds = *delay;
+        settings.delayGiven = true;
     } else if (name == "--dither") {
         const auto dither = parseDither(value);
         if (!dither)
@@ -172,6 +221,19 @@ Arguments splitAtEndOfOptions(const std::vector<std::string>& arguments)
     return split;
 }
 
+// The cursor options given for an output that does not take them.
+std::optional<std::string> cursorOptionsError(const CliPlan& plan)
+{
+    const auto given = [&](bool PictureRequest::*option) {
+        return std::any_of(plan.pictures.begin(), plan.pictures.end(), [&](const PictureRequest& p) { return p.*option; });
+    };
+    if (plan.outputKind == OutputKind::icon && given(&PictureRequest::hotspotGiven))
+        return "--hotspot is for cursors; name the output .cur or .ani";
+    if (plan.outputKind != OutputKind::animatedCursor && given(&PictureRequest::delayGiven))
+        return "--delay is for animated cursors; name the output .ani";
+    return std::nullopt;
+}
+
 CliPlan parseCreate(const Arguments& split)
 {
     const std::vector<std::string>& arguments = split.words;
@@ -180,6 +242,7 @@ CliPlan parseCreate(const Arguments& split)
     CliPlan plan;
     plan.command = CliCommand::create;
     plan.iconPath = arguments[1];
+    plan.outputKind = outputKindOf(plan.iconPath);
 
     // Settings carry over from one picture to the next until changed.
     PictureRequest settings;
@@ -212,7 +275,7 @@ CliPlan parseCreate(const Arguments& split)
             continue;
         }
         if (name != "--size" && name != "--depth" && name != "--preset" && name != "--transparent" &&
-            name != "--tolerance" && name != "--dither" && name != "--fit")
+            name != "--tolerance" && name != "--dither" && name != "--fit" && name != "--hotspot" && name != "--delay")
             return refuse("unknown option '" + std::string(argument) + "'");
         std::string_view value;
         if (equals != std::string_view::npos) {
@@ -229,30 +292,61 @@ CliPlan parseCreate(const Arguments& split)
         return refuse("create needs at least one picture");
     if (optionsSinceLastPicture)
         return refuse("options after the last picture apply to no picture; put them before it");
-    if (const std::size_t count = iconImageCount(plan.pictures); count > static_cast<std::size_t>(MaximumEntries))
+    if (const auto error = cursorOptionsError(plan))
+        return refuse(*error);
+    if (const std::size_t count = iconImageCount(plan.pictures, plan.outputKind); count > static_cast<std::size_t>(MaximumEntries))
         return refuse("an icon holds at most " + std::to_string(MaximumEntries) + " images, these options make " + std::to_string(count));
     return plan;
 }
 
-// info [--verbose] ICON, the option before or after the icon.
-CliPlan parseInfo(const Arguments& split)
+std::string unknownOptionFor(std::string_view command, const std::string& option)
+{
+    return "unknown option '" + option + "' for " + std::string(command);
+}
+
+// info [--verbose] [--json] ICON and check [--strict] [--json] ICON...,
+// the options before or after the icons.
+CliPlan parseInspection(const Arguments& split)
 {
     CliPlan plan;
-    plan.command = CliCommand::info;
-    std::size_t icons = 0;
+    const std::string_view command = split.words[0];
+    plan.command = command == "info" ? CliCommand::info : CliCommand::check;
     for (std::size_t i = 1; i < split.words.size(); ++i) {
-        if (!split.isOption(i)) {
-            plan.iconPath = split.words[i];
-            ++icons;
-        } else if (split.words[i] == "--verbose") {
+        const std::string& word = split.words[i];
+        if (!split.isOption(i))
+            plan.checkedPaths.push_back(word);
+        else if (word == "--json")
+            plan.json = true;
+        else if (word == "--verbose" && plan.command == CliCommand::info)
             plan.verbose = true;
-        } else {
-            return refuse("unknown option '" + split.words[i] + "' for info");
-        }
+        else if (word == "--strict" && plan.command == CliCommand::check)
+            plan.strict = true;
+        else
+            return refuse(unknownOptionFor(command, word));
     }
-    if (icons != 1)
+    if (plan.command == CliCommand::check) {
+        if (plan.checkedPaths.empty())
+            return refuse("check takes one or more icon files");
+        return plan;
+    }
+    if (plan.checkedPaths.size() != 1)
         return refuse("info takes exactly one icon file");
+    plan.iconPath = plan.checkedPaths.front();
+    plan.checkedPaths.clear();
     return plan;
+}
+
+// A command of the given numbers of operands and no options: extract ICON
+// [FOLDER] and sheet ICON SHEET.
+bool onlyOperands(const Arguments& split, std::size_t least, std::size_t most)
+{
+    const std::size_t count = split.words.size() - 1;
+    if (count < least || count > most)
+        return false;
+    for (std::size_t i = 1; i < split.words.size(); ++i)
+        if (split.isOption(i))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -262,11 +356,14 @@ FitRule fitRuleFor(const PictureRequest& request)
     return request.fit.value_or(request.depth == 32 ? FitRule::pad : FitRule::stretch);
 }
 
-std::size_t iconImageCount(const std::vector<PictureRequest>& pictures)
+std::size_t iconImageCount(const std::vector<PictureRequest>& pictures, OutputKind kind)
 {
     std::size_t count = 0;
-    for (const PictureRequest& picture : pictures)
-        count += std::max<std::size_t>(1, picture.sizes.size());
+    for (const PictureRequest& picture : pictures) {
+        const std::size_t images = std::max<std::size_t>(1, picture.sizes.size());
+        // Each picture of an animated cursor is a frame, a cursor file of its own.
+        count = kind == OutputKind::animatedCursor ? std::max(count, images) : count + images;
+    }
     return count;
 }
 
@@ -285,18 +382,28 @@ CliPlan parseCliArguments(const std::vector<std::string>& arguments)
     }
     if (split.words.empty())
         return refuse("no command given");
-    if (split.words[0] == "create" && split.operandsFrom > 0)
+    const std::string& command = split.words[0];
+    if (split.operandsFrom == 0)
+        return refuse("unknown command '" + command + "'");
+    if (command == "create")
         return parseCreate(split);
-    if (split.words[0] == "info" && split.operandsFrom > 0)
-        return parseInfo(split);
-    if (split.words[0] == "extract" && split.operandsFrom > 0) {
-        const std::size_t count = split.words.size();
-        if (count < 2 || count > 3 || split.isOption(1) || split.isOption(count - 1))
+    if (command == "info" || command == "check")
+        return parseInspection(split);
+    if (command == "extract") {
+        if (!onlyOperands(split, 1, 2))
             return refuse("extract takes one icon file and, if wanted, the folder for its pictures");
         plan.command = CliCommand::extract;
         plan.iconPath = split.words[1];
-        plan.folderPath = count == 3 ? split.words[2] : std::string();
+        plan.folderPath = split.words.size() == 3 ? split.words[2] : std::string();
         return plan;
     }
-    return refuse("unknown command '" + split.words[0] + "'");
+    if (command == "sheet") {
+        if (!onlyOperands(split, 2, 2))
+            return refuse("sheet takes one icon file and the PNG file to write");
+        plan.command = CliCommand::sheet;
+        plan.iconPath = split.words[1];
+        plan.sheetPath = split.words[2];
+        return plan;
+    }
+    return refuse("unknown command '" + command + "'");
 }

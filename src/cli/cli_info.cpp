@@ -2,6 +2,8 @@
 
 #include "cli/exit_status.h"
 #include "cli/icon_file_bytes.h"
+#include "cli/icon_json.h"
+#include "formats/picture_readers.h"
 #include "icofile/ico_listing.h"
 
 #include <iomanip>
@@ -9,65 +11,47 @@
 
 namespace {
 
-std::string describeFailure(const std::string& path, const IcoInspection& inspection)
+std::string_view disagreementName(IcoDisagreement about)
 {
-    const std::string image = "image " + std::to_string(inspection.failedImage);
-    switch (inspection.error) {
-    case IcoInspectError::notAnIcon:
-        return path + " is not an icon file.";
-    case IcoInspectError::noImages:
-        return path + " is an icon file without images.";
-    case IcoInspectError::directoryCutShort:
-        return path + " is damaged: the file ends inside its list of images.";
-    case IcoInspectError::imageOutsideFile:
-        return path + " is damaged: " + image + " reaches past the end of the file.";
-    case IcoInspectError::badBitmapHeader:
-        return path + " is damaged: " + image + " has no readable bitmap header.";
-    case IcoInspectError::badPngHeader:
-        return path + " is damaged: " + image + " has no readable PNG header.";
-    case IcoInspectError::imageTooLarge:
-        return path + " is damaged: " + image + " is larger than the 256 x 256 pixels an icon image may have.";
-    case IcoInspectError::imageCutShort:
-        return path + " is damaged: " + image + " is too short for its pixels and mask.";
-    case IcoInspectError::none:
-        break;
+    switch (about) {
+    case IcoDisagreement::edges: return "edges";
+    case IcoDisagreement::bitCount: return "bit-count";
+    case IcoDisagreement::colorCount: return "color-count";
+    case IcoDisagreement::planes: return "planes";
+    case IcoDisagreement::byteCount: return "byte-count";
+    case IcoDisagreement::overlap: return "overlap";
+    case IcoDisagreement::clickPoint: return "click-point";
     }
-    return path + " could not be inspected.";
+    return "";
 }
 
-// The names of the PNG colour types, https://www.w3.org/TR/png/#6Colour-values
-std::string pngColorTypeName(std::int32_t colorType)
+// The listing for scripts: every warning and note, whatever --verbose says.
+int writeInfoJson(const std::string& path, const IcoInspection& inspection, std::ostream& out)
 {
-    switch (colorType) {
-    case 0: return "grey";
-    case 2: return "RGB";
-    case 3: return "palette";
-    case 4: return "grey+alpha";
-    case 6: return "RGBA";
-    default: return "colour type " + std::to_string(colorType);
-    }
+    const bool failed = inspection.error != IcoInspectError::none;
+    std::vector<ReportedFinding> findings;
+    for (const IcoWarning& warning : failed ? std::vector<IcoWarning>{} : inspectionWarnings(inspection))
+        findings.push_back({warning.harmless ? "note" : "warning", disagreementName(warning.about), warning.image, warning.text});
+    writeIconJson(out, path, inspection, findings, failed ? iconInspectionFailure(inspection) : std::string());
+    return failed ? ExitFailure : ExitSuccess;
 }
 
 } // namespace
 
-int runInfo(const std::string& path, bool verbose, std::ostream& out, std::ostream& errors)
+void listImages(const IcoInspection& inspection, bool verbose, const std::string& prefix, std::ostream& out)
 {
-    const FileContents file = readIconFile(path, errors);
-    if (file.failure != ReadFailure::none)
-        return ExitFailure;
-    const IcoInspection inspection = inspectIcon(file.bytes);
-    if (inspection.error != IcoInspectError::none) {
-        errors << describeFailure(path, inspection) << '\n';
-        return ExitFailure;
-    }
-
-    out << path << ": " << inspection.images.size() << (inspection.images.size() == 1 ? " image" : " images") << '\n';
-    out << "index  width  height  bits  colours    bytes    offset  transparent\n";
+    out << "index  width  height  bits  colours    bytes    offset  " << (inspection.cursor ? "hotspot  " : "")
+        << "transparent\n";
     for (std::size_t index = 0; index < inspection.images.size(); ++index) {
         const IcoImageFacts& facts = inspection.images[index];
+        // A cursor's directory holds its click point in place of the bit count.
+        const std::int32_t bits = inspection.cursor ? imageBitsPerPixel(facts) : facts.bitsPerPixel;
         out << std::setw(5) << index << std::setw(7) << facts.width << std::setw(8) << facts.height << std::setw(6)
-            << facts.bitsPerPixel << std::setw(9) << facts.colorCount << std::setw(9) << facts.byteCount << std::setw(10)
+            << bits << std::setw(9) << facts.colorCount << std::setw(9) << facts.byteCount << std::setw(10)
             << facts.offset << "  ";
+        if (inspection.cursor)
+            out << std::left << std::setw(7) << (std::to_string(facts.clickPoint.x) + "," + std::to_string(facts.clickPoint.y))
+                << std::right << "  ";
         if (facts.storedAsPng)
             out << "PNG " << facts.imageWidth << "x" << facts.imageHeight << ", " << facts.imageBits << "-bit "
                 << pngColorTypeName(facts.pngColorType) << ", no mask";
@@ -79,9 +63,33 @@ int runInfo(const std::string& path, bool verbose, std::ostream& out, std::ostre
     const std::vector<IcoWarning> warnings = inspectionWarnings(inspection);
     for (const IcoWarning& warning : warnings)
         if (!warning.harmless)
-            out << "warning: " << warning.text << '\n';
+            out << "warning: " << prefix << "image " << warning.image << ": " << warning.text << '\n';
     for (const IcoWarning& warning : warnings)
         if (verbose && warning.harmless)
-            out << "note: " << warning.text << '\n';
+            out << "note: " << prefix << "image " << warning.image << ": " << warning.text << '\n';
+}
+
+int runInfo(const std::string& path, bool verbose, bool json, std::ostream& out, std::ostream& errors)
+{
+    const FileContents file = readIconFile(path, errors);
+    if (file.failure != ReadFailure::none)
+        return ExitFailure;
+    if (looksLikeAnimatedCursor(file.bytes)) {
+        if (!json)
+            return printAnimatedCursor(path, file.bytes, verbose, out, errors);
+        errors << path << " is an animated cursor, which --json does not list yet.\n";
+        return ExitFailure;
+    }
+    const IcoInspection inspection = inspectIcon(file.bytes, CursorFiles::taken);
+    if (json)
+        return writeInfoJson(path, inspection, out);
+    if (inspection.error != IcoInspectError::none) {
+        errors << path << " is " << iconInspectionFailure(inspection) << ".\n";
+        return ExitFailure;
+    }
+
+    out << path << ": " << (inspection.cursor ? "cursor, " : "") << inspection.images.size()
+        << (inspection.images.size() == 1 ? " image" : " images") << '\n';
+    listImages(inspection, verbose, "", out);
     return ExitSuccess;
 }

@@ -1,54 +1,30 @@
 #include "cli/icon_file_bytes.h"
 
-#include "formats/byte_reader.h"
-#include "formats/ico_records.h"
 #include "formats/picture_files.h"
+#include "model/load_failure_text.h"
 
-#include <array>
-
-#include <cstdint>
 #include <ostream>
 
-namespace {
-
-// Far beyond any real icon (255 images of 256 x 256 at 32 bits take 70 MB),
-// yet small enough to hold in memory.
-constexpr std::uint64_t maximumIconBytes = std::uint64_t{256} << 20;
-
-std::string describeFailure(const std::string& path, ReadFailure failure)
+std::string iconReadFailure(ReadFailure failure)
 {
     switch (failure) {
     case ReadFailure::notRegularFile:
-        return path + " is not a regular file.";
+        return loadFailureReason(PictureStatus::notRegularFile, PictureKind::icon, PictureKinds::all, 0);
     case ReadFailure::tooLarge:
-        return path + " is too large for an icon file.";
+        return "too large for an icon file";
     case ReadFailure::unreadable:
     case ReadFailure::none:
         break;
     }
-    return "File could not be read: " + path;
+    return loadFailureReason(PictureStatus::unreadable, PictureKind::icon, PictureKinds::all, 0);
 }
-
-} // namespace
 
 FileContents readIconFile(const std::string& path, std::ostream& errors)
 {
-    FileContents file = readRegularFile(path, maximumIconBytes);
+    FileContents file = readRegularFile(path, MaximumIconBytes);
     if (file.failure != ReadFailure::none)
-        errors << describeFailure(path, file.failure) << '\n';
+        errors << "File could not be read: " << path << ": " << iconReadFailure(file.failure) << '\n';
     return file;
-}
-
-bool startsLikeIconFile(const std::string& path)
-{
-    FileStream file = openRegularFile(path, maximumIconBytes);
-    std::array<std::uint8_t, IconHeaderBytes> bytes{};
-    if (file.readAt(0, bytes) != bytes.size())
-        return false;
-    ByteReader reader(bytes);
-    const auto header = readRecord<IconDirectoryHeader>(reader);
-    return reader.ok() && header.reserved == 0 && header.count > 0 &&
-           (header.type == IconResourceType || header.type == CursorResourceType);
 }
 
 PictureHandle decodeListedImage(std::span<const std::uint8_t> iconFile, const IcoImageFacts& facts)
@@ -60,4 +36,10 @@ PictureHandle decodeListedImage(std::span<const std::uint8_t> iconFile, const Ic
     // 256 pixels on an edge.
     const PictureHandle picture = loadPictureFromMemory(image, AlphaUse::kept, UnlimitedEdge);
     return picture == FailedPicture ? NoPicture : picture;
+}
+
+std::string listedImageName(const IcoImageFacts& facts, std::size_t index)
+{
+    return "image " + std::to_string(index) + " (" + std::to_string(facts.imageWidth) + " x " +
+           std::to_string(facts.imageHeight) + ", " + (facts.storedAsPng ? "PNG" : "bitmap") + ")";
 }

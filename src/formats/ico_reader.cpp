@@ -9,9 +9,11 @@
 #include "formats/ico_records.h"
 #include "formats/icon_bitmap.h"
 #include "formats/picture_files.h"
+#include "formats/picture_readers.h"
 #include "imaging/picture_raster.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -61,6 +63,22 @@ bool decodeIconImage(std::span<const std::uint8_t> image, PictureRaster& raster)
 }
 
 } // namespace
+
+bool looksLikeIconFile(std::span<const std::uint8_t> file)
+{
+    ByteReader reader(file);
+    const auto header = readRecord<IconDirectoryHeader>(reader);
+    return reader.ok() && header.reserved == 0 && header.count > 0 &&
+           (header.type == IconResourceType || header.type == CursorResourceType);
+}
+
+bool looksLikeAnimatedCursor(std::span<const std::uint8_t> file)
+{
+    constexpr std::array<std::uint8_t, 4> riff{'R', 'I', 'F', 'F'};
+    constexpr std::array<std::uint8_t, 4> acon{'A', 'C', 'O', 'N'};
+    return file.size() >= 12 && std::equal(riff.begin(), riff.end(), file.begin()) &&
+           std::equal(acon.begin(), acon.end(), file.begin() + 8);
+}
 
 PictureHandle readIconPicture(std::span<const std::uint8_t> iconFile)
 {

@@ -48,3 +48,9 @@ PictureStatus decodeTiffFile(FileStream& file, WorkingOriginal& picture);
 
 bool looksLikeWebp(std::span<const std::uint8_t> file);
 PictureStatus decodeWebp(std::span<const std::uint8_t> file, WorkingOriginal& picture);
+
+// Icon and cursor files are told here but read by their own readers: the
+// directory header of either kind with at least one image.
+bool looksLikeIconFile(std::span<const std::uint8_t> file);
+// Animated cursors likewise: a RIFF file of form ACON.
+bool looksLikeAnimatedCursor(std::span<const std::uint8_t> file);

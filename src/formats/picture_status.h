@@ -5,6 +5,7 @@
 enum class PictureStatus {
     loaded,
     unknownFormat,  // no reader recognises the content
+    notTaken,       // a kind of file the caller does not take (an icon in the window)
     damaged,        // recognised, but its data cannot be decoded
     overBudget,     // larger than the pixel budget
     unreadable,     // the file cannot be opened or read

@@ -4,17 +4,17 @@
 #include "formats/svg_renderer.h"
 
 #include "imaging/square_fit.h"
+#include "imaging/unpremultiplied.h"
 
 #include <dlfcn.h>
-#include <zlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <string_view>
-#include <vector>
+#include <system_error>
 
 namespace {
 
@@ -36,11 +36,13 @@ constexpr int CairoStatusSuccess = 0;
 // No RSVG_HANDLE_FLAG_UNLIMITED: libxml2 and librsvg keep their limits on
 // entity expansion, nesting and the number of elements.
 constexpr int RsvgHandleFlagsNone = 0;
+constexpr double CssPixelsPerInch = 96;
 
 // The entry points used, looked up through librsvg's handle, whose search
 // covers the GLib, GIO and cairo it was loaded with.
 struct Rsvg {
     void* (*newWithFlags)(int);
+    void (*setDpi)(void*, double);
     void (*setBaseGfile)(void*, void*);
     gboolean (*readStreamSync)(void*, void*, void*, GError**);
     void (*intrinsicDimensions)(void*, gboolean*, RsvgLength*, gboolean*, RsvgLength*, gboolean*, RsvgRectangle*);
@@ -48,6 +50,12 @@ struct Rsvg {
     gboolean (*renderDocument)(void*, void*, const RsvgRectangle*, GError**);
     void* (*memoryInputStream)(const void*, std::ptrdiff_t, void (*)(void*));
     void* (*fileForPath)(const char*);
+    void* (*defaultVfs)();
+    gboolean (*registerUriScheme)(void*, const char*, void* (*)(void*, const char*, void*), void*, void (*)(void*),
+                                  void* (*)(void*, const char*, void*), void*, void (*)(void*));
+    void* (*vfsFileForUri)(void*, const char*);
+    char* (*filenameFromUri)(const char*, char**, GError**);
+    void (*free)(void*);
     void (*objectUnref)(void*);
     void (*errorFree)(GError*);
     void* (*imageSurfaceCreate)(int, int, int);
@@ -83,6 +91,7 @@ const Rsvg* rsvg()
             return nullptr;
         auto api = std::make_unique<Rsvg>();
         const bool complete = lookUp(library, "rsvg_handle_new_with_flags", api->newWithFlags) &&
+            lookUp(library, "rsvg_handle_set_dpi", api->setDpi) &&
             lookUp(library, "rsvg_handle_set_base_gfile", api->setBaseGfile) &&
             lookUp(library, "rsvg_handle_read_stream_sync", api->readStreamSync) &&
             lookUp(library, "rsvg_handle_get_intrinsic_dimensions", api->intrinsicDimensions) &&
@@ -90,6 +99,10 @@ const Rsvg* rsvg()
             lookUp(library, "rsvg_handle_render_document", api->renderDocument) &&
             lookUp(library, "g_memory_input_stream_new_from_data", api->memoryInputStream) &&
             lookUp(library, "g_file_new_for_path", api->fileForPath) && lookUp(library, "g_object_unref", api->objectUnref) &&
+            lookUp(library, "g_vfs_get_default", api->defaultVfs) &&
+            lookUp(library, "g_vfs_register_uri_scheme", api->registerUriScheme) &&
+            lookUp(library, "g_vfs_get_file_for_uri", api->vfsFileForUri) &&
+            lookUp(library, "g_filename_from_uri", api->filenameFromUri) && lookUp(library, "g_free", api->free) &&
             lookUp(library, "g_error_free", api->errorFree) &&
             lookUp(library, "cairo_image_surface_create", api->imageSurfaceCreate) &&
             lookUp(library, "cairo_surface_status", api->surfaceStatus) &&
@@ -132,60 +145,29 @@ private:
     GError* error_ = nullptr;
 };
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-// The text after the first `end` in `text`; empty when there is none.
-std::string_view after(std::string_view text, std::string_view end)
+// The file that a reference of the document names, handed to librsvg only
+// when it is a regular file: opening a named pipe waits for a writer for
+// ever, and a device can give bytes without end. librsvg has already kept
+// the references to the document's folder and below; anything else becomes
+// a file that cannot be read, and the document is drawn without it.
+void* referencedFile(void* vfs, const char* uri, void*)
 {
-    const std::size_t at = text.find(end);
-    return at == std::string_view::npos ? std::string_view{} : text.substr(at + end.size());
+    const Rsvg* api = rsvg();
+    char* path = api->filenameFromUri(uri, nullptr, nullptr);
+    struct stat target {};
+    const bool regular = path != nullptr && stat(path, &target) == 0 && S_ISREG(target.st_mode);
+    void* file = regular ? api->fileForPath(path) : api->vfsFileForUri(vfs, "refused:");
+    api->free(path);
+    return file;
 }
 
-// XML whose root element is <svg>: only white space, a declaration,
-// processing instructions, comments and a document type may come before it.
-// A document type's internal subset is taken to end at the first "]>".
-bool looksLikeSvgText(std::string_view text)
+// librsvg opens what a document refers to by its file: URI through GIO, so
+// every such URI is looked up through referencedFile; once per process.
+void guardReferences(const Rsvg& api)
 {
-    if (startsWith(text, "\xEF\xBB\xBF"))
-        text.remove_prefix(3);
-    for (;;) {
-        const std::size_t start = text.find_first_not_of(" \t\r\n");
-        if (start == std::string_view::npos)
-            return false;
-        text.remove_prefix(start);
-        if (startsWith(text, "<?"))
-            text = after(text, "?>");
-        else if (startsWith(text, "<!--"))
-            text = after(text, "-->");
-        else if (startsWith(text, "<!DOCTYPE"))
-            text = text.find('[') < text.find('>') ? after(text, "]>") : after(text, ">");
-        else
-            return startsWith(text, "<svg") && text.size() > 4 && std::string_view(" \t\r\n/>").find(text[4]) != std::string_view::npos;
-    }
-}
-
-bool isGzip(std::span<const std::uint8_t> file) { return file.size() >= 2 && file[0] == 0x1F && file[1] == 0x8B; }
-
-// A gzip stream inflated up to `limit` bytes; `complete` says whether it
-// ended within them. Empty when it is not a gzip stream.
-std::vector<std::uint8_t> inflated(std::span<const std::uint8_t> file, std::size_t limit, bool& complete)
-{
-    std::vector<std::uint8_t> text(limit);
-    z_stream stream{};
-    complete = false;
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return {};
-    stream.next_in = const_cast<Bytef*>(file.data());
-    stream.avail_in = static_cast<uInt>(std::min<std::size_t>(file.size(), UINT32_MAX));
-    stream.next_out = text.data();
-    stream.avail_out = static_cast<uInt>(text.size());
-    int result = Z_OK;
-    while (result == Z_OK && stream.avail_out > 0)
-        result = inflate(&stream, Z_NO_FLUSH);
-    text.resize(text.size() - stream.avail_out);
-    inflateEnd(&stream);
-    complete = result == Z_STREAM_END;
-    return result == Z_OK || result == Z_STREAM_END ? text : std::vector<std::uint8_t>{};
+    static const bool guarded =
+        (api.registerUriScheme(api.defaultVfs(), "file", referencedFile, nullptr, nullptr, nullptr, nullptr, nullptr), true);
+    (void)guarded;
 }
 
 // An upper bound on the document's elements: its start tags.
@@ -237,8 +219,7 @@ bool drawingBox(void* handle, double& width, double& height)
         std::isfinite(height);
 }
 
-// Cairo's premultiplied ARGB words to straight colours, rounded to the
-// nearest level.
+// Cairo's premultiplied ARGB words to straight colours.
 void unpremultiply(const unsigned char* data, int stride, PictureRaster& raster)
 {
     std::size_t at = 0;
@@ -247,10 +228,8 @@ void unpremultiply(const unsigned char* data, int stride, PictureRaster& raster)
         for (std::int32_t x = 0; x < raster.width; ++x, ++at) {
             const std::uint32_t word = row[x];
             const std::uint32_t alpha = word >> 24;
-            for (std::size_t channel = 0; channel < 3; ++channel) {
-                const std::uint32_t premultiplied = (word >> (16 - 8 * channel)) & 0xFF;
-                raster.rgb[at * 3 + channel] = static_cast<std::uint8_t>(alpha == 0 ? 0 : (premultiplied * 255 + alpha / 2) / alpha);
-            }
+            for (std::size_t channel = 0; channel < 3; ++channel)
+                raster.rgb[at * 3 + channel] = unpremultiplied((word >> (16 - 8 * channel)) & 0xFF, alpha);
             raster.alpha[at] = static_cast<std::uint8_t>(alpha);
         }
     }
@@ -261,41 +240,41 @@ SvgLoad failedLoad(SvgStatus status) { return SvgLoad{status, {}}; }
 
 } // namespace
 
-SvgDocument::SvgDocument(void* handle, double width, double height) : handle_(handle), width_(width), height_(height) {}
+SvgDocument::SvgDocument(void* handle, double width, double height, PictureSize pixels)
+    : handle_(handle), width_(width), height_(height), pixels_(pixels)
+{
+}
 
 void SvgDocument::Unref::operator()(void* object) const { rsvg()->objectUnref(object); }
 
 bool svgLibraryAvailable() { return rsvg() != nullptr; }
 
-bool looksLikeSvg(std::span<const std::uint8_t> file)
-{
-    bool complete = false;
-    const std::vector<std::uint8_t> start = isGzip(file) ? inflated(file, SvgSniffedBytes, complete) : std::vector<std::uint8_t>{};
-    const std::span<const std::uint8_t> text = isGzip(file) ? std::span<const std::uint8_t>(start) : file.first(std::min(file.size(), SvgSniffedBytes));
-    return looksLikeSvgText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-}
-
 SvgLoad loadSvg(std::span<const std::uint8_t> file, const std::filesystem::path& svgFile)
 {
     // A compressed file is inflated here, so that neither its size nor its
     // elements escape the limits.
-    bool complete = true;
-    const std::vector<std::uint8_t> plain = isGzip(file) ? inflated(file, MaximumSvgBytes + 1, complete) : std::vector<std::uint8_t>{};
-    const std::span<const std::uint8_t> text = isGzip(file) ? std::span<const std::uint8_t>(plain) : file;
+    const bool compressed = isGzip(file);
+    const InflatedText inflated = compressed ? inflateGzip(file, MaximumSvgBytes + 1) : InflatedText{};
+    const std::span<const std::uint8_t> text = compressed ? std::span<const std::uint8_t>(inflated.bytes) : file;
     if (text.size() > MaximumSvgBytes || elementCount(text) > MaximumSvgElements)
         return failedLoad(SvgStatus::tooLarge);
-    if (!complete)
-        return failedLoad(SvgStatus::damaged);
+    if (compressed && inflated.end != InflatedText::End::complete)
+        return failedLoad(SvgStatus::compressedDamaged);
     const Rsvg* api = rsvg();
     if (api == nullptr)
         return failedLoad(SvgStatus::libraryMissing);
+    guardReferences(*api);
 
     GObjectPointer handle(api->newWithFlags(RsvgHandleFlagsNone));
+    // The handle's own default is 90.
+    api->setDpi(handle.get(), CssPixelsPerInch);
     // librsvg lets a document refer only to files in its base file's folder
-    // and below; with no base it refers to none.
-    if (!svgFile.empty()) {
-        const GObjectPointer base(api->fileForPath(std::filesystem::absolute(svgFile).c_str()));
-        api->setBaseGfile(handle.get(), base.get());
+    // and below; with no base (nor a folder to find it from) it refers to none.
+    std::error_code noFolder;
+    const std::filesystem::path base = svgFile.empty() ? std::filesystem::path() : std::filesystem::absolute(svgFile, noFolder);
+    if (!base.empty()) {
+        const GObjectPointer baseFile(api->fileForPath(base.c_str()));
+        api->setBaseGfile(handle.get(), baseFile.get());
     }
     {
         const GObjectPointer stream(api->memoryInputStream(text.data(), static_cast<std::ptrdiff_t>(text.size()), nullptr));
@@ -306,7 +285,16 @@ SvgLoad loadSvg(std::span<const std::uint8_t> file, const std::filesystem::path&
     double width = 0, height = 0;
     if (!drawingBox(handle.get(), width, height))
         return failedLoad(SvgStatus::noSize);
-    return SvgLoad{SvgStatus::ok, SvgDocument(handle.release(), width, height)};
+    double pixelWidth = width, pixelHeight = height;
+    if (api->intrinsicSizeInPixels(handle.get(), &pixelWidth, &pixelHeight) == 0 || !(pixelWidth > 0 && pixelHeight > 0) ||
+        !std::isfinite(pixelWidth) || !std::isfinite(pixelHeight)) {
+        pixelWidth = width;
+        pixelHeight = height;
+    }
+    const auto whole = [](double pixels) {
+        return static_cast<std::int32_t>(std::clamp(std::lround(pixels), 1L, 1L << 24));
+    };
+    return SvgLoad{SvgStatus::ok, SvgDocument(handle.release(), width, height, {whole(pixelWidth), whole(pixelHeight)})};
 }
 
 SvgRender renderSvg(const SvgDocument& document, std::int32_t edge, FitRule fit)
@@ -359,6 +347,15 @@ const char* svgStatusMessage(SvgStatus status)
         return "not enough memory to draw the SVG";
     case SvgStatus::tooComplex:
         return "the SVG takes more time or memory to draw than an icon may";
+    case SvgStatus::compressedDamaged:
+        return "the compressed SVG file is damaged";
+    case SvgStatus::tookTooLong:
+        // SvgWallSecondsPerSize (svg_sizes.h)
+        return "drawing the SVG took longer than 3 seconds for each size";
+    case SvgStatus::notDrawn:
+        return "the SVG could not be drawn";
+    case SvgStatus::noProcess:
+        return "no process could be started to draw the SVG in (too many processes or open files)";
     }
     return "";
 }

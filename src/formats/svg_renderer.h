@@ -1,7 +1,9 @@
 #pragma once
 
+#include "formats/svg_text.h"
 #include "imaging/fit_rule.h"
 #include "imaging/picture_raster.h"
+#include "imaging/picture_store.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,12 +25,16 @@ constexpr std::int32_t MaximumSvgEdge = 4096;
 
 enum class SvgStatus {
     ok,
-    libraryMissing, // librsvg cannot be loaded
-    tooLarge,       // the file, its elements or the asked edge beyond the limits above
-    damaged,        // librsvg cannot parse it
-    noSize,         // neither a viewBox nor an absolute width and height
+    libraryMissing,    // librsvg cannot be loaded
+    tooLarge,          // the file, its elements or the asked edge beyond the limits above
+    damaged,           // librsvg cannot parse it
+    noSize,            // neither a viewBox nor an absolute width and height
     outOfMemory,
-    tooComplex,     // drawing it took more time or memory than an icon may
+    tooComplex,        // drawing it took more time or memory than an icon may
+    compressedDamaged, // a gzip-compressed file cut short or corrupt
+    tookTooLong,       // the drawing passed its deadline in wall time (svg_sizes.h)
+    notDrawn,          // the drawing ended without giving a result
+    noProcess,         // no process could be started to draw it in
 };
 
 // Whether librsvg can be loaded; loads it on the first call.
@@ -40,7 +46,11 @@ struct SvgRender;
 class SvgDocument {
 public:
     SvgDocument() = default;
-    SvgDocument(void* handle, double width, double height);
+    SvgDocument(void* handle, double width, double height, PictureSize pixels);
+
+    // The document's own width and height in pixels at 96 per inch (its
+    // viewBox's size when it states none), whatever it is drawn at.
+    PictureSize pixels() const { return pixels_; }
 
 private:
     struct Unref {
@@ -51,6 +61,7 @@ private:
     std::unique_ptr<void, Unref> handle_; // librsvg's RsvgHandle
     double width_ = 0;                    // the box drawn: its viewBox, or its size
     double height_ = 0;
+    PictureSize pixels_;
 };
 
 struct SvgLoad {
@@ -63,15 +74,11 @@ struct SvgRender {
     PictureRaster raster; // edge x edge, straight RGBA, alpha always present
 };
 
-// Whether the bytes are an SVG document: XML text whose root element is
-// <svg>, possibly gzip-compressed (.svgz). Only the first SvgSniffedBytes
-// (once inflated) are looked at, so a file's start is enough.
-constexpr std::size_t SvgSniffedBytes = 4096;
-bool looksLikeSvg(std::span<const std::uint8_t> file);
-
 // Parses an SVG file's bytes. `svgFile` is where they came from: the SVG
-// may refer to images in its own folder and below it, never elsewhere nor on
-// the network; with an empty path it may refer to none.
+// may refer to regular files in its own folder and below it, never
+// elsewhere, to anything else (a named pipe, a device) nor to the network;
+// with an empty path it may refer to none. Lengths in absolute units (pt,
+// mm, in, pc) are taken at 96 pixels per inch, as CSS and browsers take them.
 SvgLoad loadSvg(std::span<const std::uint8_t> file, const std::filesystem::path& svgFile);
 
 // Draws the document's viewBox (or its width and height when it has none)

@@ -2,44 +2,35 @@
 // pixels come back through memory shared with it.
 #include "formats/svg_sizes.h"
 
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/time.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/bounded_child.h"
 
-#include <cerrno>
-#include <csignal>
+#include <sched.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <numeric>
-#include <string>
+#include <new>
 
 namespace {
 
-// The memory already given to the process's data, heap and private
-// mappings, as the data limit counts it; 0 when it cannot be read.
-rlim_t dataInUse()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmData:", 0) == 0)
-            return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
-    return 0;
-}
+// The message for tookTooLong states the deadline in words.
+static_assert(SvgWallSecondsPerSize == 3, "svgStatusMessage names this deadline");
 
-// The child's results: one status per size, then each size's RGB and alpha
-// planes in turn.
+// The child's results: one status per size, the document's own size, then
+// each size's RGB and alpha planes in turn. Every status starts as notDrawn, so a child that ends
+// without writing one has drawn nothing.
 class SharedResults {
 public:
     explicit SharedResults(std::span<const std::int32_t> edges) : edges_(edges)
     {
-        bytes_ = sizeof(SvgStatus) * edges.size();
+        bytes_ = sizeof(SvgStatus) * edges.size() + sizeof(PictureSize);
         for (const std::int32_t edge : edges)
             bytes_ += static_cast<std::size_t>(edge) * static_cast<std::size_t>(edge) * 4;
         void* memory = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         memory_ = memory == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(memory);
+        if (memory_ != nullptr)
+            std::fill_n(statuses(), edges.size(), SvgStatus::notDrawn);
     }
     ~SharedResults()
     {
@@ -51,9 +42,10 @@ public:
 
     bool valid() const { return memory_ != nullptr; }
     SvgStatus* statuses() { return reinterpret_cast<SvgStatus*>(memory_); }
+    PictureSize* pixels() { return reinterpret_cast<PictureSize*>(memory_ + sizeof(SvgStatus) * edges_.size()); }
     std::uint8_t* planes(std::size_t index)
     {
-        std::uint8_t* at = memory_ + sizeof(SvgStatus) * edges_.size();
+        std::uint8_t* at = memory_ + sizeof(SvgStatus) * edges_.size() + sizeof(PictureSize);
         for (std::size_t i = 0; i < index; ++i)
             at += static_cast<std::size_t>(edges_[i]) * static_cast<std::size_t>(edges_[i]) * 4;
         return at;
@@ -65,42 +57,48 @@ private:
     std::uint8_t* memory_ = nullptr;
 };
 
-// In the child: draws every size into the shared results, stopping at the
-// first failure.
-[[noreturn]] void drawInChild(std::span<const std::uint8_t> file, const std::filesystem::path& svgFile,
-                              std::span<const std::int32_t> edges, FitRule fit, rlim_t dataLimit, SharedResults& results)
+// In the child: draws every size into the shared results.
+void drawInChild(std::span<const std::uint8_t> file, const std::filesystem::path& svgFile, std::span<const std::int32_t> edges,
+                 FitRule fit, SharedResults& results)
 {
-    // The profiling timer counts the processor time of every thread and ends
-    // the process on expiry; the processor limit, in whole seconds, stays as
-    // a backstop.
-    const std::int64_t milliseconds = SvgMillisecondsPerSize * static_cast<std::int64_t>(edges.size());
-    const itimerval timer{{0, 0}, {milliseconds / 1000, (milliseconds % 1000) * 1000}};
-    const rlim_t seconds = static_cast<rlim_t>(milliseconds / 1000 + 2);
-    const rlimit cpu{seconds, seconds};
-    const rlimit data{dataLimit, dataLimit};
-    // A child stopped by a limit leaves no core file behind.
-    const rlimit noCore{0, 0};
-    if (setrlimit(RLIMIT_CPU, &cpu) != 0 || (dataLimit != 0 && setrlimit(RLIMIT_DATA, &data) != 0) ||
-        setrlimit(RLIMIT_CORE, &noCore) != 0 || signal(SIGPROF, SIG_DFL) == SIG_ERR || setitimer(ITIMER_PROF, &timer, nullptr) != 0)
-        _exit(1);
-    const SvgLoad load = loadSvg(file, svgFile);
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        if (load.status != SvgStatus::ok) {
-            results.statuses()[i] = load.status;
-            continue;
+    // librsvg runs filters on a pool of one worker thread per processor
+    // (or as many as the caller's RAYON_NUM_THREADS asks), which the
+    // processor limit adds up and whose stacks the data limit counts. The
+    // pool starts with the first filter drawn, in this process, so this
+    // setting holds for it. Even a single worker spins between filters,
+    // which costs processor time only while it has a processor to itself:
+    // the child keeps to the one it started on.
+    if (setenv("RAYON_NUM_THREADS", "1", 1) != 0)
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(static_cast<std::size_t>(sched_getcpu()), &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0)
+        return;
+    std::size_t size = 0;
+    try {
+        const SvgLoad load = loadSvg(file, svgFile);
+        *results.pixels() = load.document.pixels();
+        for (; size < edges.size(); ++size) {
+            if (load.status != SvgStatus::ok) {
+                results.statuses()[size] = load.status;
+                continue;
+            }
+            const SvgRender render = renderSvg(load.document, edges[size], fit);
+            if (render.status == SvgStatus::ok) {
+                std::uint8_t* planes = results.planes(size);
+                std::memcpy(planes, render.raster.rgb.data(), render.raster.rgb.size());
+                std::memcpy(planes + render.raster.rgb.size(), render.raster.alpha.data(), render.raster.alpha.size());
+            }
+            results.statuses()[size] = render.status;
         }
-        const SvgRender render = renderSvg(load.document, edges[i], fit);
-        if (render.status == SvgStatus::ok) {
-            std::uint8_t* planes = results.planes(i);
-            std::memcpy(planes, render.raster.rgb.data(), render.raster.rgb.size());
-            std::memcpy(planes + render.raster.rgb.size(), render.raster.alpha.data(), render.raster.alpha.size());
-        }
-        results.statuses()[i] = render.status;
+    } catch (const std::bad_alloc&) {
+        // The data limit, met where our own code allocates.
+        results.statuses()[size] = SvgStatus::tooComplex;
     }
-    _exit(0);
 }
 
-SvgSizes failed(SvgStatus status) { return SvgSizes{status, {}}; }
+SvgSizes failed(SvgStatus status) { return SvgSizes{status, {}, {}}; }
 
 } // namespace
 
@@ -116,24 +114,25 @@ SvgSizes renderSvgSizes(std::span<const std::uint8_t> file, const std::filesyste
     SharedResults results(edges);
     if (!results.valid())
         return failed(SvgStatus::outOfMemory);
-    const rlim_t inUse = dataInUse();
-    const rlim_t dataLimit = inUse == 0 ? 0 : inUse + SvgMemoryPerSize;
 
-    const pid_t child = fork();
-    if (child < 0)
-        return failed(SvgStatus::outOfMemory);
-    if (child == 0)
-        drawInChild(file, svgFile, edges, fit, dataLimit, results);
-    int waitStatus = 0;
-    while (waitpid(child, &waitStatus, 0) < 0)
-        if (errno != EINTR)
-            return failed(SvgStatus::tooComplex);
-    // Stopped by a limit: the timer's or the processor limit's signal, or
-    // an allocation refused where librsvg cannot report it and aborts.
-    if (!WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0)
+    const auto sizes = static_cast<std::int64_t>(edges.size());
+    const ChildLimits limits{SvgMillisecondsPerSize * sizes, SvgMemoryPerSize, SvgWallSecondsPerSize * 1000 * sizes};
+    switch (runBoundedChild(limits, [&] { drawInChild(file, svgFile, edges, fit, results); })) {
+    case ChildEnd::finished:
+        break;
+    case ChildEnd::stopped:
+        // The timer's or the processor limit's signal, or an allocation
+        // refused where librsvg cannot report it and aborts.
         return failed(SvgStatus::tooComplex);
+    case ChildEnd::deadlinePassed:
+        return failed(SvgStatus::tookTooLong);
+    case ChildEnd::noProcess:
+        return failed(SvgStatus::noProcess);
+    case ChildEnd::noMemory:
+        return failed(SvgStatus::outOfMemory);
+    }
 
-    SvgSizes sizes{SvgStatus::ok, {}};
+    SvgSizes drawn{SvgStatus::ok, {}, *results.pixels()};
     for (std::size_t i = 0; i < edges.size(); ++i) {
         if (results.statuses()[i] != SvgStatus::ok)
             return failed(results.statuses()[i]);
@@ -143,7 +142,7 @@ SvgSizes renderSvgSizes(std::span<const std::uint8_t> file, const std::filesyste
         const std::uint8_t* planes = results.planes(i);
         std::memcpy(raster.rgb.data(), planes, raster.rgb.size());
         std::memcpy(raster.alpha.data(), planes + raster.rgb.size(), raster.alpha.size());
-        sizes.rasters.push_back(std::move(raster));
+        drawn.rasters.push_back(std::move(raster));
     }
-    return sizes;
+    return drawn;
 }

@@ -2,6 +2,8 @@
 // opened file or from memory.
 #include "formats/picture_readers.h"
 #include "formats/pixel_budget.h"
+#include "formats/tiff_stored_data.h"
+#include "imaging/unpremultiplied.h"
 #include "platform/file_reading.h"
 
 #include <tiffio.h>
@@ -19,52 +21,6 @@ constexpr std::uint16_t Deflate = 32946;
 // No single buffer of libtiff may exceed what the largest accepted picture
 // needs at 32 bits per pixel.
 constexpr tmsize_t MaximumTiffAllocation = static_cast<tmsize_t>(MaximumPicturePixels * 4);
-
-// How many times smaller than its pixels a compression can make them, at
-// best; a file holding less data than that is not the picture it claims.
-// Codings not listed (fax codings shrink a blank row to a few bits) only need
-// some data.
-std::uint64_t bestCompressionRatio(std::uint16_t compression)
-{
-    switch (compression) {
-    case COMPRESSION_NONE:
-        return 1;
-    case COMPRESSION_PACKBITS: // 128 repeated bytes in 2
-        return 64;
-    case COMPRESSION_ADOBE_DEFLATE: // deflate's longest match in under two bits
-        return 1032;
-    case COMPRESSION_LZW: // 12-bit codes for strings of up to 4096 bytes
-    case COMPRESSION_JPEG:
-        return 4096;
-    default:
-        return ~std::uint64_t{0};
-    }
-}
-
-// The strip or tile bytes that lie inside the file; what lies past its end
-// cannot be read anyway.
-std::uint64_t storedPixelData(TIFF* tiff, std::uint64_t fileSize)
-{
-    const std::uint32_t pieces = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
-    std::uint64_t stored = 0;
-    for (std::uint32_t i = 0; i < pieces; ++i) {
-        const std::uint64_t offset = TIFFGetStrileOffset(tiff, i);
-        if (offset < fileSize)
-            stored += std::min(TIFFGetStrileByteCount(tiff, i), fileSize - offset);
-    }
-    return stored;
-}
-
-bool holdsEnoughData(TIFF* tiff, std::uint64_t fileSize, std::uint32_t width, std::uint32_t height, std::uint16_t compression)
-{
-    std::uint16_t bitsPerSample = 1;
-    std::uint16_t samplesPerPixel = 1;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
-    const std::uint64_t rowBytes = (std::uint64_t{width} * bitsPerSample * samplesPerPixel + 7) / 8;
-    const std::uint64_t stored = storedPixelData(tiff, fileSize);
-    return stored > 0 && stored >= rowBytes * height / bestCompressionRatio(compression);
-}
 
 // Where libtiff takes the file's bytes from: the opened file itself, read
 // wherever libtiff seeks to, or a copy held in memory.
@@ -138,18 +94,10 @@ TIFF* openTiff(TiffInput& input)
     return tiff;
 }
 
-// Undoes the premultiplication that libtiff's RGBA reader applies to every
-// alpha sample (it premultiplies unassociated alpha itself and passes
-// associated alpha through), so colours come out as they look.
-std::uint8_t unpremultiplied(std::uint32_t color, std::uint32_t alpha)
-{
-    if (alpha == 0 || alpha == 255)
-        return static_cast<std::uint8_t>(alpha == 0 ? 0 : color);
-    return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (color * 255 + alpha / 2) / alpha));
-}
-
 // libtiff fills 32-bit ABGR values; the picture keeps R, G, B and alpha
-// apart.
+// apart. Its RGBA reader premultiplies every alpha sample (unassociated
+// alpha by itself, associated alpha as stored), which is undone so that
+// colours come out as they look.
 void splitRow(const std::uint32_t* abgr, std::uint32_t width, std::uint8_t* rgb, std::uint8_t* alpha)
 {
     for (std::uint32_t x = 0; x < width; ++x, rgb += 3) {
@@ -216,29 +164,66 @@ void convertInks(const std::uint32_t* cmyk, std::uint32_t width, const ColorProf
     std::fill_n(alpha, width, std::uint8_t{255});
 }
 
+// Our rows at 32 bits a pixel may take this much, or twice what libtiff's
+// own buffer for them holds, whichever is more.
+constexpr std::uint64_t MostBandBytes = std::uint64_t{16} << 20;
+
 // The rows libtiff converts at a time: one strip or one row of tiles, so
-// only that much is held at 32 bits per pixel. Rows not stored top-down
-// come in one band of the whole picture, as libtiff turns them only within
-// what it is asked for.
-std::uint32_t rowsPerBand(TIFF* tiff, const TIFFRGBAImage& image, std::uint32_t height)
+// that each is decoded once. Rows of few bits would take many times their
+// decoded size at 32 bits (a 1-bit fax page 32 times), so a strip larger
+// than that allows is converted in parts of a multiple of 4 rows, the most
+// that YCbCr subsampling groups; libtiff decodes the strip anew from its
+// start for each part.
+std::uint32_t rowsPerBand(TIFF* tiff, std::uint32_t width, std::uint32_t height)
 {
     std::uint32_t rows = 0;
-    if (image.orientation != ORIENTATION_TOPLEFT)
-        return height;
-    if (TIFFIsTiled(tiff))
+    std::uint64_t decoded = 0;
+    if (TIFFIsTiled(tiff)) {
+        std::uint32_t tileWidth = 0;
         TIFFGetField(tiff, TIFFTAG_TILELENGTH, &rows);
-    else
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+        decoded = TIFFTileSize64(tiff) * (tileWidth == 0 ? 1 : (width - 1) / tileWidth + 1);
+    } else {
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
-    return rows == 0 ? height : std::min(rows, height);
+        decoded = TIFFStripSize64(tiff);
+    }
+    std::uint16_t planes = PLANARCONFIG_CONTIG;
+    std::uint16_t samplesPerPixel = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planes);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+    if (planes == PLANARCONFIG_SEPARATE)
+        decoded *= samplesPerPixel;
+    rows = rows == 0 ? height : std::min(rows, height);
+    const std::uint64_t rowBytes = std::uint64_t{width} * 4;
+    const std::uint64_t most = std::max(MostBandBytes, 2 * decoded);
+    if (rows * rowBytes <= most)
+        return rows;
+    return static_cast<std::uint32_t>(std::max<std::uint64_t>(4, most / rowBytes / 4 * 4));
 }
 
-// Converts band after band, top-down, into the working original; `inks`
-// when the raster holds raw CMYK for the picture's profile. Not stopping at
-// the first error keeps what can be read of a damaged file.
+// Whether libtiff turns the rows upside down for a picture shown top-down.
+bool storedBottomUp(const TIFFRGBAImage& image)
+{
+    switch (image.orientation) {
+    case ORIENTATION_BOTRIGHT:
+    case ORIENTATION_BOTLEFT:
+    case ORIENTATION_RIGHTBOT:
+    case ORIENTATION_LEFTBOT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Converts band after band into the working original, top row first;
+// `inks` when the raster holds raw CMYK for the picture's profile. libtiff
+// turns rows stored bottom-up only within what it is asked for, so their
+// bands are asked for from the file's end. Not stopping at the first error
+// keeps what can be read of a damaged file.
 bool deliverRows(TIFF* tiff, TIFFRGBAImage& image, std::uint32_t width, std::uint32_t height, bool inks, WorkingOriginal& picture)
 {
     image.req_orientation = ORIENTATION_TOPLEFT;
-    const std::uint32_t band = rowsPerBand(tiff, image, height);
+    const std::uint32_t band = rowsPerBand(tiff, width, height);
     LargeBuffer buffer;
     try {
         buffer.resize(std::size_t{width} * band * 4);
@@ -248,9 +233,12 @@ bool deliverRows(TIFF* tiff, TIFFRGBAImage& image, std::uint32_t width, std::uin
     if (!picture.begin(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), true))
         return false;
     auto* abgr = reinterpret_cast<std::uint32_t*>(buffer.data());
-    for (std::uint32_t top = 0; top < height; top += band) {
-        const std::uint32_t rows = std::min(band, height - top);
-        image.row_offset = static_cast<int>(top);
+    const std::uint32_t bands = (height - 1) / band + 1;
+    const bool bottomUp = storedBottomUp(image);
+    for (std::uint32_t shown = 0; shown < bands; ++shown) {
+        const std::uint32_t first = (bottomUp ? bands - 1 - shown : shown) * band; // in the file's order
+        const std::uint32_t rows = std::min(band, height - first);
+        image.row_offset = static_cast<int>(first);
         if (TIFFRGBAImageGet(&image, abgr, width, rows) != 1)
             return false;
         for (std::uint32_t y = 0; y < rows; ++y) {
@@ -333,18 +321,20 @@ PictureStatus readRgba(TIFF* tiff, std::uint64_t fileSize, WorkingOriginal& pict
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     if (!fitsPixelBudget(width, height))
         return PictureStatus::overBudget;
-    if (compression == OldStyleJpeg || compression == Deflate || !holdsEnoughData(tiff, fileSize, width, height, compression))
+    // A coding libtiff has no decoder for would leave every strip unread.
+    if (compression == OldStyleJpeg || compression == Deflate || TIFFIsCODECConfigured(compression) != 1)
         return PictureStatus::damaged;
-    picture.useColorProfile(colorProfileOf(tiff));
     char message[1024];
     TIFFRGBAImage image;
     if (TIFFRGBAImageOK(tiff, message) != 1 || TIFFRGBAImageBegin(&image, tiff, 0, message) != 1)
         return PictureStatus::damaged;
     std::unique_ptr<std::uint8_t[]> tileBuffer;
-    if (compression == COMPRESSION_NONE && TIFFIsTiled(tiff) != 0 && (tileBuffer = exactTileBuffer(tiff)) == nullptr) {
+    if (!holdsDataForEveryPiece(tiff, fileSize) ||
+        (compression == COMPRESSION_NONE && TIFFIsTiled(tiff) != 0 && (tileBuffer = exactTileBuffer(tiff)) == nullptr)) {
         TIFFRGBAImageEnd(&image);
         return PictureStatus::damaged;
     }
+    picture.useColorProfile(colorProfileOf(tiff));
     // Only a CMYK profile converts other than in place.
     const bool inks = picture.colorProfile().converts() && !picture.colorProfile().convertsInPlace();
     if (inks)

@@ -87,15 +87,11 @@ private:
     std::size_t stride_ = 0;
 };
 
-// One row of the canvas: the frame's row from `left` on, transparent black
-// around it and on rows the frame does not cover.
+// One row of the canvas that the frame covers: the frame's row from `left`
+// on, transparent black around it.
 void placeRow(const std::uint8_t* frameRow, std::int32_t left, std::int32_t frameWidth, bool frameAlpha,
               std::int32_t canvasWidth, std::uint8_t* rgb, std::uint8_t* alpha)
 {
-    if (frameRow == nullptr) {
-        left = 0;
-        frameWidth = 0;
-    }
     const std::int32_t right = left + frameWidth;
     if (alpha != nullptr) {
         std::fill_n(alpha, left, std::uint8_t{0});
@@ -103,8 +99,6 @@ void placeRow(const std::uint8_t* frameRow, std::int32_t left, std::int32_t fram
     }
     std::fill_n(rgb, static_cast<std::size_t>(left) * 3, std::uint8_t{0});
     std::fill_n(rgb + static_cast<std::size_t>(right) * 3, static_cast<std::size_t>(canvasWidth - right) * 3, std::uint8_t{0});
-    if (frameRow == nullptr)
-        return;
     if (!frameAlpha) {
         std::memcpy(rgb + static_cast<std::size_t>(left) * 3, frameRow, static_cast<std::size_t>(frameWidth) * 3);
         if (alpha != nullptr)
@@ -129,12 +123,7 @@ struct FramePlace {
 // transparent, the frame's as they decode.
 bool deliverRows(FrameDecoder& decoder, const FramePlace& place, std::int32_t width, std::int32_t height, WorkingOriginal& picture)
 {
-    const auto emptyRow = [&] {
-        placeRow(nullptr, 0, 0, false, width, picture.rgbRow(), picture.alphaRow());
-        picture.commitRow();
-    };
-    for (std::int32_t y = 0; y < place.top; ++y)
-        emptyRow();
+    picture.commitBlankRows(place.top);
     for (std::int32_t delivered = 0; !decoder.finished();) {
         std::int32_t decoded = 0;
         if (!decoder.step(decoded))
@@ -146,8 +135,7 @@ bool deliverRows(FrameDecoder& decoder, const FramePlace& place, std::int32_t wi
     }
     if (picture.rowsCommitted() != place.top + place.height)
         return false;
-    for (std::int32_t y = place.top + place.height; y < height; ++y)
-        emptyRow();
+    picture.commitBlankRows(height - place.top - place.height);
     return true;
 }
 

@@ -60,6 +60,23 @@ void WorkingOriginal::commitRow()
     ++nextRow_;
 }
 
+void WorkingOriginal::commitBlankRows(std::int32_t count)
+{
+    // A profile may turn black into a colour of its own.
+    if (reducing_ && !profile_.convertsInPlace()) {
+        reducer_.commitBlankRows(count);
+        nextRow_ += count;
+        return;
+    }
+    const std::int32_t width = reducing_ ? delivered_.width : raster_.width;
+    for (std::int32_t row = 0; row < count; ++row) {
+        std::fill_n(rgbRow(), static_cast<std::size_t>(width) * 3, std::uint8_t{0});
+        if (alphaRow() != nullptr)
+            std::fill_n(alphaRow(), width, std::uint8_t{0});
+        commitRow();
+    }
+}
+
 PictureRaster WorkingOriginal::finish()
 {
     PictureRaster done = reducing_ ? reducer_.finish() : std::move(raster_);

@@ -61,6 +61,11 @@ public:
     std::uint8_t* alphaRow();
     // The row is complete; the next one follows.
     void commitRow();
+    // `count` rows of zeros (black, clear when begun with alpha) committed
+    // at once, as rgbRow and alphaRow filled with zeros and committed would
+    // be: a tall canvas that a small frame leaves empty costs next to
+    // nothing.
+    void commitBlankRows(std::int32_t count);
     std::int32_t rowsCommitted() const { return nextRow_; }
 
     // The picture; rows never committed stay opaque black. Empty after a

@@ -26,15 +26,18 @@ std::uint8_t directoryColorCount(std::int32_t depth)
     return depth < 8 ? static_cast<std::uint8_t>(1u << depth) : std::uint8_t{0};
 }
 
-IconDirectoryEntry directoryEntry(const IconImage& image, std::uint32_t imageBytes, std::uint32_t imageOffset)
+IconDirectoryEntry directoryEntry(const IconImage& image, std::uint32_t imageBytes, std::uint32_t imageOffset,
+                                  const ClickPoint* clickPoint)
 {
     const auto edge = static_cast<std::uint8_t>(image.size == 256 ? 0 : image.size);
     IconDirectoryEntry entry;
     entry.width = edge;
     entry.height = edge;
     entry.colorCount = directoryColorCount(image.depth);
-    entry.planes = 1;
-    entry.bitCount = static_cast<std::uint16_t>(image.depth);
+    // A cursor's entry holds its click point where an icon's holds the
+    // planes and the bit count.
+    entry.planes = clickPoint != nullptr ? static_cast<std::uint16_t>(clickPoint->x) : std::uint16_t{1};
+    entry.bitCount = clickPoint != nullptr ? static_cast<std::uint16_t>(clickPoint->y) : static_cast<std::uint16_t>(image.depth);
     entry.bytesInRes = imageBytes;
     entry.imageOffset = imageOffset;
     return entry;
@@ -130,11 +133,17 @@ std::vector<std::uint8_t> encodeImage(const IconImage& image)
     return out;
 }
 
-} // namespace
-
-std::vector<std::uint8_t> encodeIconImages(std::span<const IconImage> images)
+// An icon file, or with `clickPoints` (one per image) a cursor file.
+std::vector<std::uint8_t> encodeImageFile(std::span<const IconImage> images, std::span<const ClickPoint> clickPoints)
 {
+    const bool cursor = !clickPoints.empty();
     if (images.empty() || images.size() > static_cast<std::size_t>(MaximumIconImages))
+        return {};
+    if (cursor && (clickPoints.size() != images.size() || !std::equal(images.begin(), images.end(), clickPoints.begin(),
+                                                                      [](const IconImage& image, ClickPoint point) {
+                                                                          return point.x >= 0 && point.y >= 0 &&
+                                                                                 point.x < image.size && point.y < image.size;
+                                                                      })))
         return {};
     if (!std::all_of(images.begin(), images.end(), canEncode))
         return {};
@@ -154,18 +163,27 @@ std::vector<std::uint8_t> encodeIconImages(std::span<const IconImage> images)
     std::vector<std::uint8_t> out;
     out.reserve(fileBytes);
     IconDirectoryHeader header;
-    header.type = IconResourceType;
+    header.type = cursor ? CursorResourceType : IconResourceType;
     header.count = static_cast<std::uint16_t>(images.size());
     appendRecord(out, header);
     auto imageOffset = static_cast<std::uint32_t>(IconHeaderBytes + DirectoryEntryBytes * images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         const auto imageBytes = static_cast<std::uint32_t>(encoded[i].size());
-        appendRecord(out, directoryEntry(images[i], imageBytes, imageOffset));
+        appendRecord(out, directoryEntry(images[i], imageBytes, imageOffset, cursor ? &clickPoints[i] : nullptr));
         imageOffset += imageBytes;
     }
     for (const std::vector<std::uint8_t>& image : encoded)
         out.insert(out.end(), image.begin(), image.end());
     return out;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodeIconImages(std::span<const IconImage> images) { return encodeImageFile(images, {}); }
+
+std::vector<std::uint8_t> encodeCursorImages(std::span<const IconImage> images, std::span<const ClickPoint> clickPoints)
+{
+    return clickPoints.empty() ? std::vector<std::uint8_t>{} : encodeImageFile(images, clickPoints);
 }
 
 std::vector<std::uint8_t> encodeIcon(std::span<const IconImage> images)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icofile/icon_image.h"
+#include "imaging/click_point.h"
 
 #include <cstdint>
 #include <span>
@@ -20,3 +21,8 @@ std::vector<std::uint8_t> encodeIcon(std::span<const IconImage> images);
 // the picture's alpha, 0 for pixels of the colour key; its AND mask is set
 // where that alpha is below 128, for readers that ignore alpha.
 std::vector<std::uint8_t> encodeIconImages(std::span<const IconImage> images);
+
+// A cursor file of the same images: its directory is of type 2 and each
+// entry holds the image's click point (one per image, inside it). Empty as
+// above, or when the click points do not match the images.
+std::vector<std::uint8_t> encodeCursorImages(std::span<const IconImage> images, std::span<const ClickPoint> clickPoints);

@@ -2,7 +2,6 @@
 
 #include "formats/ico_records.h"
 
-#include <array>
 #include <cstdint>
 
 // Byte lengths of one icon image: a bitmap information header, a colour table
@@ -28,6 +27,4 @@ bool isIconDepth(std::int32_t depth);
 // Everything the encoder can write: any edge from 1 to 256 pixels, and 32
 // bits with alpha besides the window's depths.
 bool isEncodableSize(std::int32_t size);
-// The edges icons are commonly made at: the window's and 256.
-inline constexpr std::array<std::int32_t, 7> StandardIconSizes = {16, 24, 32, 48, 64, 128, 256};
 bool isEncodableDepth(std::int32_t depth);

@@ -130,6 +130,7 @@ IcoInspection inspectIcon(std::span<const std::uint8_t> bytes, CursorFiles curso
         return failure(IcoInspectError::directoryCutShort);
 
     IcoInspection inspection;
+    inspection.cursor = header.type == CursorResourceType;
     // Many directory entries may name the same image; each is read once, so
     // the work grows with the file, not with the entries.
     std::map<std::pair<std::uint32_t, std::uint32_t>, IcoImageFacts> imageFacts;
@@ -156,6 +157,7 @@ IcoInspection inspectIcon(std::span<const std::uint8_t> bytes, CursorFiles curso
         facts.colorCount = entry.colorCount;
         facts.planes = entry.planes;
         facts.bitsPerPixel = entry.bitCount;
+        facts.clickPoint = {entry.planes, entry.bitCount};
         facts.byteCount = byteCount;
         facts.offset = offset;
         inspection.images.push_back(facts);
@@ -165,37 +167,29 @@ IcoInspection inspectIcon(std::span<const std::uint8_t> bytes, CursorFiles curso
 
 namespace {
 
-// Bits per pixel of a PNG of this colour type and bit depth.
-std::int32_t pngBitsPerPixel(const IcoImageFacts& facts)
-{
-    switch (facts.pngColorType) {
-    case 2: return 3 * facts.imageBits;
-    case 4: return 2 * facts.imageBits;
-    case 6: return 4 * facts.imageBits;
-    default: return facts.imageBits; // grey, palette
-    }
-}
-
 std::string edges(std::int32_t width, std::int32_t height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 // A colour count byte cannot say 256: a full 8-bit table is stated as 0.
 std::int32_t statedTableColors(const IcoImageFacts& facts) { return facts.tableColors < 256 ? facts.tableColors : 0; }
 
-void warnAboutFields(std::size_t index, const IcoImageFacts& facts, std::vector<IcoWarning>& warnings)
+void warnAboutFields(std::size_t index, const IcoImageFacts& facts, bool cursor, std::vector<IcoWarning>& warnings)
 {
-    const std::string image = "image " + std::to_string(index) + ": ";
     const std::string kind = facts.storedAsPng ? "the PNG" : "the bitmap";
-    const auto warn = [&](const std::string& text) { warnings.push_back({image + text, false}); };
-    const auto note = [&](const std::string& text) { warnings.push_back({image + text, true}); };
+    const auto at = static_cast<std::int32_t>(index);
+    IcoDisagreement about = IcoDisagreement::edges;
+    const auto warn = [&](const std::string& text) { warnings.push_back({text, false, about, at}); };
+    const auto note = [&](const std::string& text) { warnings.push_back({text, true, about, at}); };
 
     if (facts.width != facts.imageWidth || facts.height != facts.imageHeight)
         warn("the directory says " + edges(facts.width, facts.height) + ", " + kind + " is " +
              edges(facts.imageWidth, facts.imageHeight));
     // Readers take the bit count from the image itself.
-    if (const std::int32_t bits = facts.storedAsPng ? pngBitsPerPixel(facts) : facts.imageBits; facts.bitsPerPixel != bits)
+    about = IcoDisagreement::bitCount;
+    if (const std::int32_t bits = imageBitsPerPixel(facts); !cursor && facts.bitsPerPixel != bits)
         note("the directory says " + std::to_string(facts.bitsPerPixel) + " bits per pixel, " + kind + " has " +
              std::to_string(bits));
 
+    about = IcoDisagreement::colorCount;
     const std::string colors = "the directory says " + std::to_string(facts.colorCount) + " colours, ";
     if (facts.storedAsPng) {
         if (facts.colorCount != 0)
@@ -211,10 +205,16 @@ void warnAboutFields(std::size_t index, const IcoImageFacts& facts, std::vector<
         else
             warn(text);
     }
-    if (facts.planes > 1)
+    about = IcoDisagreement::clickPoint;
+    if (cursor && (facts.clickPoint.x >= facts.imageWidth || facts.clickPoint.y >= facts.imageHeight))
+        warn("the click point " + std::to_string(facts.clickPoint.x) + "," + std::to_string(facts.clickPoint.y) +
+             " lies outside the image");
+    about = IcoDisagreement::planes;
+    if (!cursor && facts.planes > 1)
         note("the directory says " + std::to_string(facts.planes) + " colour planes, icons have 1");
 
     // A bitmap with fewer bytes than it needs is refused by inspectIcon.
+    about = IcoDisagreement::byteCount;
     if (facts.storedAsPng && facts.bytesNeeded == 0)
         warn("the PNG goes on past the " + std::to_string(facts.byteCount) + " bytes the directory declares");
     else if (facts.byteCount > facts.bytesNeeded)
@@ -228,7 +228,7 @@ std::vector<IcoWarning> inspectionWarnings(const IcoInspection& inspection)
 {
     std::vector<IcoWarning> warnings;
     for (std::size_t index = 0; index < inspection.images.size(); ++index)
-        warnAboutFields(index, inspection.images[index], warnings);
+        warnAboutFields(index, inspection.images[index], inspection.cursor, warnings);
 
     // Overlaps, in the order of the data: an image that starts before the
     // furthest end so far shares bytes with the image that reaches there.
@@ -244,13 +244,64 @@ std::vector<IcoWarning> inspectionWarnings(const IcoInspection& inspection)
     for (const std::size_t index : byOffset) {
         const IcoImageFacts& facts = inspection.images[index];
         if (facts.offset < furthestEnd)
-            warnings.push_back({"image " + std::to_string(index) + ": its data overlaps " +
+            warnings.push_back({"its data overlaps " +
                                     (reachesFurthest < 0 ? std::string("the directory") : "image " + std::to_string(reachesFurthest)),
-                                false});
+                                false, IcoDisagreement::overlap, static_cast<std::int32_t>(index)});
         if (const std::uint64_t end = std::uint64_t{facts.offset} + facts.byteCount; end > furthestEnd) {
             furthestEnd = end;
             reachesFurthest = static_cast<std::int64_t>(index);
         }
     }
     return warnings;
+}
+
+// The names of the PNG colour types, https://www.w3.org/TR/png/#6Colour-values
+std::string pngColorTypeName(std::int32_t colorType)
+{
+    switch (colorType) {
+    case 0: return "grey";
+    case 2: return "RGB";
+    case 3: return "palette";
+    case 4: return "grey+alpha";
+    case 6: return "RGBA";
+    default: return "colour type " + std::to_string(colorType);
+    }
+}
+
+std::int32_t imageBitsPerPixel(const IcoImageFacts& facts)
+{
+    if (!facts.storedAsPng)
+        return facts.imageBits;
+    switch (facts.pngColorType) {
+    case 2: return 3 * facts.imageBits;
+    case 4: return 2 * facts.imageBits;
+    case 6: return 4 * facts.imageBits;
+    default: return facts.imageBits; // grey, palette
+    }
+}
+
+std::string iconInspectionFailure(const IcoInspection& inspection)
+{
+    const std::string image = "image " + std::to_string(inspection.failedImage);
+    switch (inspection.error) {
+    case IcoInspectError::notAnIcon:
+        return "not an icon file";
+    case IcoInspectError::noImages:
+        return "an icon file without images";
+    case IcoInspectError::directoryCutShort:
+        return "damaged: the file ends inside its list of images";
+    case IcoInspectError::imageOutsideFile:
+        return "damaged: " + image + " reaches past the end of the file";
+    case IcoInspectError::badBitmapHeader:
+        return "damaged: " + image + " has no readable bitmap header";
+    case IcoInspectError::badPngHeader:
+        return "damaged: " + image + " has no readable PNG header";
+    case IcoInspectError::imageTooLarge:
+        return "damaged: " + image + " is larger than the 256 x 256 pixels an icon image may have";
+    case IcoInspectError::imageCutShort:
+        return "damaged: " + image + " is too short for its pixels and mask";
+    case IcoInspectError::none:
+        break;
+    }
+    return "not a readable icon file";
 }

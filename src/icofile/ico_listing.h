@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/click_point.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,6 +18,9 @@ struct IcoImageFacts {
     std::uint32_t byteCount = 0;
     std::uint32_t offset = 0;
     std::int32_t planes = 0;
+    // A cursor's entry holds its click point where an icon's holds planes
+    // and bits per pixel; both are kept as they are.
+    ClickPoint clickPoint;
     bool storedAsPng = false;
     // Pixels whose AND mask bit is set; images stored as PNG have no mask.
     std::int64_t maskedPixels = 0;
@@ -47,6 +52,7 @@ enum class IcoInspectError {
 
 struct IcoInspection {
     IcoInspectError error = IcoInspectError::none;
+    bool cursor = false; // a cursor file's directory (type 2)
     std::int32_t failedImage = -1; // index of the image at fault, when there is one
     std::vector<IcoImageFacts> images;
 };
@@ -59,17 +65,34 @@ struct IcoInspection {
 enum class CursorFiles { refused, taken };
 IcoInspection inspectIcon(std::span<const std::uint8_t> bytes, CursorFiles cursors = CursorFiles::refused);
 
+// What a disagreement is about: a directory field that is not its image's
+// (edges, bit count, colour count, colour planes, byte count), or image
+// data that overlaps other data, or a cursor's click point outside its image.
+enum class IcoDisagreement { edges, bitCount, colorCount, planes, byteCount, overlap, clickPoint };
+
 // One disagreement between a directory field and its image, or between
-// images, as a plain sentence. A harmless one changes nothing a reader shows
+// images, as a plain sentence about the image it names. A harmless one changes nothing a reader shows
 // or reads: a bit count other than the image's own (readers take it from
 // the image), a colour count left 0, slack bytes after an image, more than
 // one colour plane.
 struct IcoWarning {
     std::string text;
     bool harmless = false;
+    IcoDisagreement about = IcoDisagreement::edges;
+    std::int32_t image = 0; // the index of the image it is about
     bool operator==(const IcoWarning&) const = default;
 };
 
 // Every field that disagrees with its image, and images whose data overlap
 // each other or the directory.
 std::vector<IcoWarning> inspectionWarnings(const IcoInspection& inspection);
+
+// Why the listing refused an icon file ("not an icon file", "damaged: ...").
+std::string iconInspectionFailure(const IcoInspection& inspection);
+
+// The name of a PNG colour type ("RGBA", "palette", ...).
+std::string pngColorTypeName(std::int32_t colorType);
+
+// Bits per pixel of an image as its own header gives them: a bitmap's bit
+// count, a PNG's samples times their bit depth (32 for 8-bit RGBA).
+std::int32_t imageBitsPerPixel(const IcoImageFacts& facts);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -76,6 +77,16 @@ std::uint8_t toByte(float value) { return static_cast<std::uint8_t>(std::clamp(v
 // exact integer, so the float made from it is the same.
 constexpr std::int32_t MostBytesInInt32Sum = std::numeric_limits<std::int32_t>::max() / 255;
 
+// A span's value from the values of its first pixel, of the pixels between
+// and of its last: one formula for every channel, with alpha or without, so
+// that both round alike.
+float spanValue(const Span& span, float first, float inner, float last)
+{
+    if (span.count == 1)
+        return span.firstWeight * first;
+    return span.firstWeight * first + (span.innerWeight * inner + span.lastWeight * last);
+}
+
 // One source row of R, G, B resampled to the destination width. The pixels
 // between the first and the last of a span share one weight, so they are
 // summed as integers first, all channels in one pass.
@@ -121,8 +132,7 @@ void narrowRow(const std::uint8_t* row, const std::vector<Span>& columns, float*
             }
         }
         const auto weighted = [&](std::size_t c, Sum inner) {
-            return span.firstWeight * static_cast<float>(first[c]) +
-                   (span.innerWeight * static_cast<float>(inner) + span.lastWeight * static_cast<float>(last[c]));
+            return spanValue(span, static_cast<float>(first[c]), static_cast<float>(inner), static_cast<float>(last[c]));
         };
         *narrowed++ = weighted(0, red);
         *narrowed++ = weighted(1, green);
@@ -130,13 +140,32 @@ void narrowRow(const std::uint8_t* row, const std::vector<Span>& columns, float*
     }
 }
 
-// The same for a row with alpha, as premultiplied R, G, B (each times its
-// alpha) and alpha.
+// Alpha times colour takes up to 255 times a byte.
+constexpr std::int32_t MostProductsInInt32Sum = MostBytesInInt32Sum / 255;
+
+// A sum of alpha x colour products as colour premultiplied by alpha / 255.
+// An opaque sum is 255 times the sum of its colours, and it must become the
+// very float the row without alpha has for that sum. Divided in double, it
+// does. A 32-bit sum covers at most 33,025 pixels, so the colours sum below
+// 2^24; times the double nearest 1 / 255 it then lands far within half a
+// float step of that integer and rounds to it, for a multiplication's cost.
+template <typename Sum>
+float premultiplied(Sum alphaTimesColour)
+{
+    const auto sum = static_cast<double>(alphaTimesColour);
+    if constexpr (std::is_same_v<Sum, std::int32_t>)
+        return static_cast<float>(sum * (1.0 / 255));
+    else
+        return static_cast<float>(sum / 255);
+}
+
+// The same for a row with alpha: R, G, B premultiplied as above, and alpha.
+template <typename Sum>
 void narrowPremultipliedRow(const std::uint8_t* rgb, const std::uint8_t* alpha, const std::vector<Span>& columns,
                             float* narrowed)
 {
-    auto premultiplied = [&](std::size_t x, std::array<std::uint64_t, 4>& sums) {
-        const std::uint64_t a = alpha[x];
+    auto premultiply = [&](std::size_t x, std::array<Sum, 4>& sums) {
+        const Sum a = alpha[x];
         for (std::size_t c = 0; c < 3; ++c)
             sums[c] += a * rgb[x * 3 + c];
         sums[3] += a;
@@ -144,18 +173,42 @@ void narrowPremultipliedRow(const std::uint8_t* rgb, const std::uint8_t* alpha, 
     for (const Span& span : columns) {
         const auto first = static_cast<std::size_t>(span.firstSource);
         const std::size_t last = first + static_cast<std::size_t>(span.count - 1);
-        std::array<std::uint64_t, 4> firstSums{};
-        std::array<std::uint64_t, 4> inner{};
-        std::array<std::uint64_t, 4> lastSums{};
-        premultiplied(first, firstSums);
+        std::array<Sum, 4> firstSums{};
+        std::array<Sum, 4> inner{};
+        std::array<Sum, 4> lastSums{};
+        premultiply(first, firstSums);
         for (std::size_t x = first + 1; x < last; ++x)
-            premultiplied(x, inner);
+            premultiply(x, inner);
         if (span.count > 1)
-            premultiplied(last, lastSums);
-        for (std::size_t c = 0; c < 4; ++c)
-            *narrowed++ = span.firstWeight * static_cast<float>(firstSums[c]) +
-                          span.innerWeight * static_cast<float>(inner[c]) + span.lastWeight * static_cast<float>(lastSums[c]);
+            premultiply(last, lastSums);
+        for (std::size_t c = 0; c < 3; ++c)
+            *narrowed++ = spanValue(span, premultiplied(firstSums[c]), premultiplied(inner[c]), premultiplied(lastSums[c]));
+        *narrowed++ = spanValue(span, static_cast<float>(firstSums[3]), static_cast<float>(inner[3]),
+                                static_cast<float>(lastSums[3]));
     }
+}
+
+// What narrowPremultipliedRow gives as the alpha of each column of a fully
+// opaque row.
+std::vector<float> opaqueColumnAlpha(const std::vector<Span>& columns)
+{
+    std::vector<float> opaque;
+    opaque.reserve(columns.size());
+    for (const Span& span : columns) {
+        const auto inner = static_cast<float>(std::uint64_t{255} * static_cast<std::uint64_t>(std::max(span.count - 2, 0)));
+        opaque.push_back(spanValue(span, 255.0f, inner, 255.0f));
+    }
+    return opaque;
+}
+
+// The alpha sum of a destination pixel over opaque source pixels, from its
+// columns' opaque alpha: the rows added as addNarrowedRow adds them.
+float opaqueAlpha(const Span& rowSpan, float columnAlpha)
+{
+    float sum = rowSpan.firstWeight * columnAlpha;
+    for (std::int32_t k = 1; k < rowSpan.count; ++k)
+        sum = sum + rowSpan.weight(k) * columnAlpha;
+    return sum;
 }
 
 } // namespace
@@ -172,8 +225,11 @@ bool PictureReducer::start(std::int32_t sourceWidth, std::int32_t sourceHeight, 
         withAlpha_ = withAlpha;
         valuesPerPixel_ = withAlpha ? 4 : 3;
         columns_ = smoothSpans(sourceWidth, width);
+        if (withAlpha)
+            opaqueColumnAlpha_ = opaqueColumnAlpha(columns_);
+        const std::int32_t longestInt32Sum = withAlpha ? MostProductsInInt32Sum : MostBytesInInt32Sum;
         int32Sums_ = std::all_of(columns_.begin(), columns_.end(),
-                                 [](const Span& span) { return span.count <= MostBytesInInt32Sum; });
+                                 [&](const Span& span) { return span.count <= longestInt32Sum; });
         rows_ = smoothSpans(sourceHeight, height);
         const std::size_t rowValues = columns_.size() * valuesPerPixel_;
         narrowed_.assign(rowValues, 0.0f);
@@ -192,10 +248,29 @@ void PictureReducer::addRow(const std::uint8_t* rgb, const std::uint8_t* alpha)
     if (nextSourceRow_ >= sourceHeight_)
         return;
     if (withAlpha_)
-        narrowPremultipliedRow(rgb, alpha, columns_, narrowed_.data());
+        (int32Sums_ ? narrowPremultipliedRow<std::int32_t> : narrowPremultipliedRow<std::int64_t>)(rgb, alpha, columns_,
+                                                                                                   narrowed_.data());
     else
         (int32Sums_ ? narrowRow<std::int32_t> : narrowRow<std::int64_t>)(rgb, columns_, narrowed_.data());
     addNarrowedRow(nextSourceRow_++);
+}
+
+void PictureReducer::addBlankRows(std::int32_t count)
+{
+    const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(sourceHeight_, std::int64_t{nextSourceRow_} + count));
+    std::fill(narrowed_.begin(), narrowed_.end(), 0.0f);
+    const auto height = static_cast<std::int32_t>(rows_.size());
+    while (nextSourceRow_ < end) {
+        addNarrowedRow(nextSourceRow_++);
+        // Destination rows open and end in order: the next row that matters
+        // opens the first unopened one or ends the first open one.
+        std::int32_t next = end;
+        if (firstUnopenedRow_ < height)
+            next = std::min(next, rows_[static_cast<std::size_t>(firstUnopenedRow_)].firstSource);
+        if (firstOpenRow_ < firstUnopenedRow_)
+            next = std::min(next, rows_[static_cast<std::size_t>(firstOpenRow_)].lastSource());
+        nextSourceRow_ = std::max(nextSourceRow_, next);
+    }
 }
 
 // Adds the narrowed source row to every open destination row with its row
@@ -235,10 +310,17 @@ void PictureReducer::addNarrowedRow(std::int32_t sourceRow)
             continue;
         }
         std::uint8_t* alphaOut = destination_.alpha.data() + static_cast<std::size_t>(firstOpenRow_) * pixels;
+        const Span& rowSpan = rows_[static_cast<std::size_t>(firstOpenRow_)];
         for (std::size_t x = 0; x < pixels; ++x, sums += 4) {
             const float alpha = sums[3];
+            // The colour is the premultiplied sum divided by the pixel's
+            // share of full cover, alpha / opaque. Over opaque pixels both
+            // are the same float, the share is exactly 1, and the colour is
+            // the premultiplied sum itself: the sum the picture without
+            // alpha has, rounded alike.
+            const double unpremultiply = alpha > 0 ? opaqueAlpha(rowSpan, opaqueColumnAlpha_[x]) / double{alpha} : 0;
             for (std::size_t c = 0; c < 3; ++c)
-                *rgbOut++ = alpha > 0 ? toByte(sums[c] / alpha) : std::uint8_t{0};
+                *rgbOut++ = toByte(static_cast<float>(sums[c] * unpremultiply));
             alphaOut[x] = toByte(alpha);
         }
     }

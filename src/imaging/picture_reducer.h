@@ -12,7 +12,8 @@
 // keeps only the destination rows that the current source row still adds to
 // (two when shrinking). With alpha, colours are averaged weighted by their
 // alpha and divided back at the end, so the colour hidden under a transparent
-// pixel does not bleed into its neighbours. Resizing a whole raster in smooth
+// pixel does not bleed into its neighbours; over opaque pixels this gives
+// exactly the bytes of the same picture without alpha. Resizing a whole raster in smooth
 // mode is this reducer fed every row, so both give the same bytes.
 class PictureReducer {
 public:
@@ -25,6 +26,10 @@ public:
     // with alpha, sourceWidth alpha bytes beside them (ignored otherwise).
     // Rows beyond the source height are ignored.
     void addRow(const std::uint8_t* rgb, const std::uint8_t* alpha);
+    // `count` rows of zeros (black, and clear with alpha), giving what as
+    // many calls of addRow would. Zeros leave the sums of a destination row
+    // as they are, so only the rows that begin or end one take any time.
+    void addBlankRows(std::int32_t count);
     std::int32_t rowsAdded() const { return nextSourceRow_; }
     // The resampled picture. Source rows never added count as opaque black,
     // as in a raster that a decoder left unfinished.
@@ -55,6 +60,7 @@ private:
     bool withAlpha_ = false;
     std::size_t valuesPerPixel_ = 3;
     std::vector<Span> columns_;
+    std::vector<float> opaqueColumnAlpha_; // a fully opaque row's alpha, narrowed
     bool int32Sums_ = true; // every span's bytes sum within a 32-bit int
     std::vector<Span> rows_;
     std::vector<float> narrowed_;

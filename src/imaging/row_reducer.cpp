@@ -89,6 +89,22 @@ void RowReducer::commitRow()
     rowsFreed_.wait(lock, [this] { return committed_ - averaged_ < ring_.height; });
 }
 
+void RowReducer::commitBlankRows(std::int32_t count)
+{
+    if (!helper_.joinable()) {
+        reducer_.addBlankRows(count);
+        committed_ += count;
+        return;
+    }
+    // Rows wide enough for the helper cost their pixels anyway.
+    for (std::int32_t row = 0; row < count; ++row) {
+        std::fill_n(rgbRow(), static_cast<std::size_t>(ring_.width) * 3, std::uint8_t{0});
+        if (alphaRow() != nullptr)
+            std::fill_n(alphaRow(), ring_.width, std::uint8_t{0});
+        commitRow();
+    }
+}
+
 // The helper: averages whatever rows are committed, in batches, until the
 // decoder closes the ring and every row is in.
 void RowReducer::averageRows()

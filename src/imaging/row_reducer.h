@@ -41,6 +41,10 @@ public:
     // The row is written; it is averaged now or, with a helper, while the
     // next one is decoded.
     void commitRow();
+    // `count` rows of zeros, as if each were written and committed; on the
+    // caller's thread only the rows that begin or end a row of the result
+    // cost anything.
+    void commitBlankRows(std::int32_t count);
     // The resampled picture once every committed row is in; rows never
     // committed count as opaque black.
     PictureRaster finish();

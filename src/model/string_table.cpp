@@ -76,12 +76,14 @@ constexpr std::array<TextPair, TextCount> texts{{
      "Turns your pictures into Windows icon files: several sizes and color depths in one file, "
      "with an optional transparent color.\n\n"
      "Written by the Pixmint developers.\n\n"
-     "Pictures are read with libpng, zlib, libjpeg-turbo and libtiff; the window is drawn with Qt.",
+     "Pictures are read with libpng, zlib, libjpeg-turbo, libtiff and libwebp, their color profiles converted with "
+     "Little CMS; the window is drawn with Qt.",
      "Pixmint 2.0\n\n"
      "Macht aus Ihren Bildern Windows-Icondateien: mehrere Gr\xF6\xDF" "en und Farbtiefen in einer Datei, "
      "auf Wunsch mit transparenter Farbe.\n\n"
      "Geschrieben von den Pixmint-Entwicklern.\n\n"
-     "Bilder werden mit libpng, zlib, libjpeg-turbo und libtiff gelesen; das Fenster zeichnet Qt."},
+     "Bilder werden mit libpng, zlib, libjpeg-turbo, libtiff und libwebp gelesen, ihre Farbprofile mit Little CMS "
+     "umgerechnet; das Fenster zeichnet Qt."},
 }};
 
 } // namespace

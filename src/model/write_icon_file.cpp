@@ -3,10 +3,12 @@
 #include "icofile/ico_encoder.h"
 #include "platform/files.h"
 
-bool writeIconFile(std::span<const IconEntry> icon, const std::string& basePath)
+WriteStatus writeIconFile(std::span<const IconEntry> icon, const std::string& basePath)
 {
     if (icon.empty() || icon.size() > static_cast<std::size_t>(MaximumEntries))
-        return false;
+        return WriteStatus::notEncoded;
     const std::vector<std::uint8_t> bytes = encodeIcon(icon);
-    return !bytes.empty() && replaceFileAtomically(basePath + ".ico", bytes);
+    if (bytes.empty())
+        return WriteStatus::notEncoded;
+    return replaceFileAtomically(basePath + ".ico", bytes);
 }

@@ -138,14 +138,17 @@ std::size_t FileStream::read(std::span<std::uint8_t> out)
     return count;
 }
 
-FileContents readOpenedFile(FileStream& file)
+FileContents readOpenedFile(FileStream& file, std::uint64_t maximumBytes)
 {
     if (file.failure() != ReadFailure::none)
         return failed(file.failure());
+    const std::uint64_t cap = std::min(maximumBytes, file.maximumBytes_);
+    if (file.size() > cap)
+        return failed(ReadFailure::tooLarge);
     FileContents contents;
     try {
         contents.bytes.resize(static_cast<std::size_t>(file.size()) + 1);
-        const ReadFailure failure = readToEnd(file.file_.get(), file.maximumBytes_, contents.bytes);
+        const ReadFailure failure = readToEnd(file.file_.get(), cap, contents.bytes);
         if (failure != ReadFailure::none)
             return failed(failure);
     } catch (const std::bad_alloc&) {

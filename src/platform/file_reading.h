@@ -46,10 +46,13 @@ public:
     // The same from where the last `read` ended (the start at first), moving
     // on past the bytes it copies.
     std::size_t read(std::span<std::uint8_t> out);
+    // Makes the next `read` start at the beginning again, for a second pass
+    // over the same opened file.
+    void rewind() { position_ = 0; }
 
 private:
     friend FileStream openRegularFile(const std::string& path, std::uint64_t maximumBytes);
-    friend FileContents readOpenedFile(FileStream& file);
+    friend FileContents readOpenedFile(FileStream& file, std::uint64_t maximumBytes);
 
     std::size_t readUnbuffered(std::uint64_t offset, std::uint8_t* out, std::size_t count);
 
@@ -69,8 +72,9 @@ private:
 // endless device or a huge file costs neither time nor memory.
 FileStream openRegularFile(const std::string& path, std::uint64_t maximumBytes);
 
-// Reads an opened file whole, from its start and at most up to its cap.
-FileContents readOpenedFile(FileStream& file);
+// Reads an opened file whole, from its start; tooLarge when it holds more
+// than `maximumBytes` or than the cap it was opened with.
+FileContents readOpenedFile(FileStream& file, std::uint64_t maximumBytes = UINT64_MAX);
 
 // Opens and reads a file whole.
 FileContents readRegularFile(const std::string& path, std::uint64_t maximumBytes);

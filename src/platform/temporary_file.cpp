@@ -154,7 +154,14 @@ bool linkUnnamed(int file, int folder, const char* name)
         return true;
     if (errno == EEXIST)
         return false;
-    return ::linkat(file, "", folder, name, AT_EMPTY_PATH) == 0;
+    const int procFailure = errno;
+    if (::linkat(file, "", folder, name, AT_EMPTY_PATH) == 0)
+        return true;
+    // Without the capability this way fails with ENOENT whatever stands in
+    // its way; then the reason the first way gave is the one to tell.
+    if (errno == ENOENT)
+        errno = procFailure;
+    return false;
 }
 
 } // namespace
@@ -162,8 +169,10 @@ bool linkUnnamed(int file, int folder, const char* name)
 TemporaryFile::TemporaryFile(const std::string& folder, mode_t permissions, TemporaryKind kind)
     : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
-    if (!folder_.isOpen())
+    if (!folder_.isOpen()) {
+        failed();
         return;
+    }
     installSignalCleanup();
     if (kind == TemporaryKind::unnamedWherePossible)
         file_ = FileDescriptor(::openat(folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
@@ -172,9 +181,20 @@ TemporaryFile::TemporaryFile(const std::string& folder, mode_t permissions, Temp
             file_ = FileDescriptor(::openat(folder_.get(), name, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
             return file_.isOpen();
         });
+        if (!named_)
+            failed();
     }
-    if (isOpen() && ::fchmod(file_.get(), permissions) != 0)
+    if (isOpen() && ::fchmod(file_.get(), permissions) != 0) {
+        failed();
         file_ = FileDescriptor();
+    }
+}
+
+// Keeps the errno of the step that just failed; false, for returning.
+bool TemporaryFile::failed()
+{
+    error_ = errno;
+    return false;
 }
 
 TemporaryFile::~TemporaryFile()
@@ -189,18 +209,20 @@ TemporaryFile::~TemporaryFile()
 
 bool TemporaryFile::replace(const std::string& name)
 {
-    if (!isOpen() || ::fsync(file_.get()) != 0)
+    if (!isOpen())
         return false;
+    if (::fsync(file_.get()) != 0)
+        return failed();
     removeLeftoversOfEndedWriters(folder_.get());
     if (!named_ && !takeFreeName(folder_.get(), [&](const char* hidden) { return linkUnnamed(file_.get(), folder_.get(), hidden); }))
-        return false;
+        return failed();
     // The name lives only from the link to the rename: closing comes after
     // (the data is already synced), so a kill -9 has as short a moment as
     // possible to leave it behind. Both names are taken in the folder that
     // was opened: one moved away and replaced meanwhile cannot redirect the
     // file.
     if (::renameat(folder_.get(), pending.name, folder_.get(), name.c_str()) != 0)
-        return false;
+        return failed();
     retractPending();
     file_.close();
     // The new file is in place either way; some filesystems cannot sync a

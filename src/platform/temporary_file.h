@@ -35,8 +35,15 @@ public:
     // any step before the rename fails.
     bool replace(const std::string& name);
 
+    // The errno of the step that failed: opening the folder or the file at
+    // construction, or a step of replace(); 0 while none has.
+    int error() const { return error_; }
+
 private:
+    bool failed();
+
     FileDescriptor folder_;
     FileDescriptor file_;
     bool named_ = false;
+    int error_ = 0;
 };

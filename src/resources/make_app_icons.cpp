@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
         const std::string path = (folder / (std::string(argv[3]) + ".png")).string();
         const std::vector<std::uint8_t> png = writePicturePng(picture);
         freePicture(picture);
-        if (png.empty() || !replaceFileAtomically(path, png)) {
+        if (png.empty() || replaceFileAtomically(path, png) != WriteStatus::written) {
             fail("cannot write " + path);
             return 1;
         }

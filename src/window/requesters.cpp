@@ -2,6 +2,7 @@
 
 #include "window/chooser_file_columns.h"
 #include "window/text_codec.h"
+#include "window/window_access.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
@@ -56,6 +58,11 @@ QStringList nameFilters(const std::string& filterList)
     return filters;
 }
 
+// Every requester belongs to the main window and opens over it. The active
+// window will not do: right after another dialog has closed there is none,
+// and a requester without a parent opens in the middle of the screen.
+QWidget* requesterParent() { return mainWindow(); }
+
 // Non-native, so that the dialog is the same everywhere and tests can
 // drive it like any other widget.
 void prepareChooser(QFileDialog& chooser, const QStringList& filters, std::int32_t selectedFilter)
@@ -93,7 +100,7 @@ MessageAnswer showMessageBox(const std::string& title, const std::string& text, 
                                                                         : QMessageBox::Warning;
     const bool yesNo = buttons == MessageButtons::yesNo;
     QMessageBox box(qtIcon, fromWindows1252(title), fromWindows1252(text),
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, QApplication::activeWindow());
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, requesterParent());
     if (yesNo)
         box.setEscapeButton(QMessageBox::No);
     if (!details.empty())
@@ -108,7 +115,7 @@ std::string chooseOpenFile(const std::string& title, const std::string& filterLi
 {
     if (script().active)
         return answerFromScript({requesters_testing::Kind::openFile, title, filterList, MessageIcon::error, MessageButtons::ok, 0, {}}).path;
-    QFileDialog chooser(QApplication::activeWindow(), fromWindows1252(title));
+    QFileDialog chooser(requesterParent(), fromWindows1252(title));
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name needs an existing folder, not an existing file.
     chooser.setFileMode(QFileDialog::AnyFile);
@@ -121,7 +128,7 @@ std::string chooseSaveFile(const std::string& title, const std::string& presetNa
 {
     if (script().active)
         return answerFromScript({requesters_testing::Kind::saveFile, title, filterList, MessageIcon::error, MessageButtons::ok, 0, {}}).path;
-    QFileDialog chooser(QApplication::activeWindow(), fromWindows1252(title));
+    QFileDialog chooser(requesterParent(), fromWindows1252(title));
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setFileMode(QFileDialog::AnyFile);
     // The caller asks about replacing a file itself and keeps the name as typed.
@@ -137,7 +144,7 @@ std::int64_t chooseColor(ColorRef initial)
     if (script().active) {
         return answerFromScript({requesters_testing::Kind::color, "", "", MessageIcon::error, MessageButtons::ok, initial, {}}).color;
     }
-    QColorDialog chooser(QColor(redOf(initial), greenOf(initial), blueOf(initial)), QApplication::activeWindow());
+    QColorDialog chooser(QColor(redOf(initial), greenOf(initial), blueOf(initial)), requesterParent());
     if (chooser.exec() != QDialog::Accepted)
         return -1;
     const QColor chosen = chooser.selectedColor();

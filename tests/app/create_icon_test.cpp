@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -137,22 +138,31 @@ TEST_F(CreateIconTest, AnExistingIconIsReplacedOnlyAfterYes)
     EXPECT_TRUE(isIconFile(readFileBytes(target))) << "Yes replaces it";
 }
 
-TEST_F(CreateIconTest, AFailedWriteReportsAndKeepsTheOldIcon)
+// The message stays the same; the file and why it failed go beneath it, in
+// the window's language.
+TEST_F(CreateIconTest, AFailedWriteReportsWhyAndKeepsTheOldIcon)
 {
     loadPictureIntoCurrentEntry();
     const std::string target = placeOldIcon("out.ico");
-    {
-        ReadOnlyFolder readOnly(folder.path());
-        answerRequesters({pathAnswer(folder.file("out")), buttonAnswer(MessageAnswer::yes), {}});
-        choose(CreateIconCommand);
+    for (const auto& [language, title, text, details] :
+         {std::tuple{EnglishCommand, "Error", "Icon could not be created.", "out.ico: permission denied"},
+          std::tuple{GermanCommand, "Fehler", "Icon konnte nicht erstellt werden.", "out.ico: keine Berechtigung"}}) {
+        SCOPED_TRACE(title);
+        choose(language);
+        {
+            ReadOnlyFolder readOnly(folder.path());
+            answerRequesters({pathAnswer(folder.file("out")), buttonAnswer(MessageAnswer::yes), {}});
+            choose(CreateIconCommand);
+        }
+        const auto messages = askedOf(Kind::message);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1].title, title);
+        EXPECT_EQ(messages[1].text, text);
+        EXPECT_EQ(messages[1].details, details);
+        EXPECT_EQ(messages[1].icon, MessageIcon::error);
+        EXPECT_EQ(readFileBytes(target), oldIcon);
+        EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"out.ico", "source.png"}));
     }
-    const auto messages = askedOf(Kind::message);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].title, "Error");
-    EXPECT_EQ(messages[1].text, "Icon could not be created.");
-    EXPECT_EQ(messages[1].icon, MessageIcon::error);
-    EXPECT_EQ(readFileBytes(target), oldIcon);
-    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"out.ico", "source.png"}));
 }
 
 // A named pipe must neither block the window nor be replaced by a file.
@@ -165,6 +175,7 @@ TEST_F(CreateIconTest, ATargetThatIsNoRegularFileIsReportedAndKept)
     const auto messages = askedOf(Kind::message);
     ASSERT_EQ(messages.size(), 2u) << "asked to replace it, then told it failed";
     EXPECT_EQ(messages[1].text, "Icon could not be created.");
+    EXPECT_EQ(messages[1].details, "out.ico: not a regular file");
     EXPECT_EQ(std::filesystem::status(folder.file("out.ico")).type(), std::filesystem::file_type::fifo);
     EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"out.ico", "source.png"}));
 }

@@ -148,8 +148,8 @@ TEST_F(PictureLoadingTest, AFailedLoadShowsTheErrorAndKeepsTheEntry)
     writeFileBytes(folder.file("broken.bmp"), {text.begin(), text.end()});
 
     requesters_testing::script({Answer{MessageAnswer::ok, folder.file("broken.bmp"), -1}, Answer{}});
-    const PictureHandle result = requestSourcePicture();
-    EXPECT_EQ(result, FailedPicture);
+    const WindowLoad result = requestSourcePicture();
+    EXPECT_EQ(result.load.picture, FailedPicture);
     acceptLoadedPicture(currentEntry(), result);
     makeScaledPicture(currentEntry());
 
@@ -171,8 +171,8 @@ TEST_F(PictureLoadingTest, CancellingChangesNothingAndSaysNothing)
     loadThroughChooser(writePicture("good.png", 16, 16));
     const IconEntry before = currentEntry();
     requesters_testing::script({Answer{MessageAnswer::ok, "", -1}});
-    const PictureHandle result = requestSourcePicture();
-    EXPECT_EQ(result, NoPicture);
+    const WindowLoad result = requestSourcePicture();
+    EXPECT_EQ(result.load.picture, NoPicture);
     acceptLoadedPicture(currentEntry(), result);
     EXPECT_EQ(requesters_testing::asked().size(), 1u) << "only the chooser";
     EXPECT_EQ(currentEntry().sourceImage, before.sourceImage);

@@ -99,8 +99,8 @@ protected:
                                 },
                                 withAlpha));
         // Loaded as the window loads them: any alpha the file has is dropped.
-        photo = loadWindowPicture(folder.file("photo.png"));
-        corners = loadWindowPicture(folder.file("corners.png"));
+        photo = loadWindowPicture(folder.file("photo.png")).load.picture;
+        corners = loadWindowPicture(folder.file("corners.png")).load.picture;
     }
     void TearDown() override { endTestWindow(); }
 

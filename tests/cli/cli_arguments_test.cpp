@@ -52,10 +52,19 @@ TEST(ParseCliArguments, CreatePlansCarryOptionsOverToLaterPictures)
          {"create", "out.ico", "--size", "1,20,255,256", "--depth", "32", "a.png"},
          {{"a.png", {1, 20, 255, 256}, 32, false, 0, 0}}},
         {"presets set sizes and 32 bits, later options change them",
-         {"create", "out.ico", "--preset", "windows", "a.png", "--preset=favicon", "b.png", "--depth", "8", "c.png"},
-         {{"a.png", {16, 24, 32, 48, 64, 256}, 32, false, 0, 0},
+         {"create", "out.ico", "--preset", "windows", "a.png", "--preset=favicon", "b.png", "--depth", "8", "c.png",
+          "--preset", "minimal", "d.png"},
+         {{"a.png", {16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80, 96, 256}, 32, false, 0, 0},
           {"b.png", {16, 32, 48}, 32, false, 0, 0},
-          {"c.png", {16, 32, 48}, 8, false, 0, 0}}},
+          {"c.png", {16, 32, 48}, 8, false, 0, 0},
+          {"d.png", {16, 24, 32, 48, 256}, 32, false, 0, 0}}},
+        {"a range takes the sizes Windows asks for within it, beside single sizes",
+         {"create", "out.ico", "--size", "16-48,128", "small.svg", "--size", "36-256", "logo.svg", "--size", "20-20,17-24",
+          "c.png", "--size", "97-256", "d.png"},
+         {{"small.svg", {16, 20, 24, 30, 32, 36, 40, 48, 128}, 32, false, 0, 0},
+          {"logo.svg", {36, 40, 48, 60, 64, 72, 80, 96, 256}, 32, false, 0, 0},
+          {"c.png", {20, 20, 24}, 32, false, 0, 0},
+          {"d.png", {256}, 32, false, 0, 0}}},
         {"--png and --bmp carry over like the other options",
          {"create", "out.ico", "--depth", "32", "--png", "a.png", "--bmp", "b.png", "--depth", "8", "c.png"},
          {{"a.png", {}, 32, false, 0, 0, false, StorageChoice::png},
@@ -139,6 +148,13 @@ TEST(ParseCliArguments, InfoHelpAndVersion)
         EXPECT_EQ(plan.iconPath, "some.ico");
         EXPECT_TRUE(plan.verbose);
     }
+    EXPECT_TRUE(parseCliArguments({"info", "--json", "some.ico"}).json);
+    const CliPlan check = parseCliArguments({"check", "a.ico", "--strict", "b.ico", "--json", "--", "--strict"});
+    EXPECT_EQ(check.command, CliCommand::check);
+    EXPECT_EQ(check.checkedPaths, (std::vector<std::string>{"a.ico", "b.ico", "--strict"}));
+    EXPECT_TRUE(check.strict);
+    EXPECT_TRUE(check.json);
+    EXPECT_FALSE(parseCliArguments({"check", "a.ico"}).strict);
     const CliPlan named = parseCliArguments({"info", "--", "--verbose"});
     EXPECT_EQ(named.iconPath, "--verbose") << "after -- it is a file name";
     EXPECT_FALSE(named.verbose);
@@ -150,6 +166,10 @@ TEST(ParseCliArguments, InfoHelpAndVersion)
     EXPECT_EQ(extract.iconPath, "some.ico");
     EXPECT_EQ(extract.folderPath, "out/dir");
     EXPECT_EQ(parseCliArguments({"extract", "some.ico"}).folderPath, "");
+    const CliPlan sheet = parseCliArguments({"sheet", "some.ico", "sheet.png"});
+    EXPECT_EQ(sheet.command, CliCommand::sheet);
+    EXPECT_EQ(sheet.iconPath, "some.ico");
+    EXPECT_EQ(sheet.sheetPath, "sheet.png");
 }
 
 Arguments picturesWithSize(std::size_t pictureCount, const std::string& sizes)
@@ -194,6 +214,12 @@ TEST(ParseCliArguments, RefusesBadCommandLines)
         {{"create", "out.ico", "--size", "+16", "a.png"}, "bad size"},
         {{"create", "out.ico", "--size", "16 ", "a.png"}, "bad size"},
         {{"create", "out.ico", "--size=", "a.png"}, "bad size"},
+        {{"create", "out.ico", "--size", "48-16", "a.png"}, "bad size '48-16'"},
+        {{"create", "out.ico", "--size", "17-19", "a.png"}, "bad size '17-19': sizes are whole numbers from 1 to 256 or ranges"},
+        {{"create", "out.ico", "--size", "16-", "a.png"}, "bad size"},
+        {{"create", "out.ico", "--size", "16-300", "a.png"}, "bad size"},
+        {{"create", "out.ico", "--size", "16--32", "a.png"}, "bad size"},
+        {{"create", "out.ico", "--size", "16-24-32", "a.png"}, "bad size"},
         {{"create", "out.ico", "--depth", "2", "a.png"}, "bad depth '2'"},
         {{"create", "out.ico", "--depth", "99999999999", "a.png"}, "bad depth"},
         {{"create", "out.ico", "--depth", "16", "a.png"}, "bad depth '16': depths are 1, 4, 8, 24 or 32"},
@@ -202,7 +228,7 @@ TEST(ParseCliArguments, RefusesBadCommandLines)
         {{"create", "out.ico", "--preset", "windows", "--png", "a.png", "--depth", "4", "b.png"},
          "but b.png gets depth 4"},
         {{"create", "out.ico", "--png=yes", "a.png"}, "unknown option '--png=yes'"},
-        {{"create", "out.ico", "--preset", "mac", "a.png"}, "unknown preset 'mac': presets are windows and favicon"},
+        {{"create", "out.ico", "--preset", "mac", "a.png"}, "unknown preset 'mac': presets are windows, minimal and favicon"},
         {{"create", "out.ico", "--preset", "a.png"}, "unknown preset 'a.png'"},
         {{"create", "out.ico", "--transparent", "Alpha", "a.png"}, "bad colour 'Alpha'"},
         {{"create", "out.ico", "--tolerance", "101", "a.png"}, "bad tolerance '101'"},
@@ -223,9 +249,14 @@ TEST(ParseCliArguments, RefusesBadCommandLines)
         {{"info", "a.ico", "b.ico"}, "exactly one icon file"},
         {{"info", "--verbose"}, "exactly one icon file"},
         {{"info", "--brief", "a.ico"}, "unknown option '--brief' for info"},
+        {{"info", "--strict", "a.ico"}, "unknown option '--strict' for info"},
+        {{"check"}, "check takes one or more icon files"},
+        {{"check", "--verbose", "a.ico"}, "unknown option '--verbose' for check"},
         {{"extract"}, "extract takes one icon file"},
         {{"extract", "a.ico", "dir", "more"}, "extract takes one icon file"},
         {{"extract", "a.ico", "--to", "dir"}, "extract takes one icon file"},
+        {{"sheet", "a.ico"}, "sheet takes one icon file and the PNG file to write"},
+        {{"sheet", "a.ico", "--big", "b.png"}, "sheet takes one icon file"},
     };
     for (const RefusedCase& c : cases) {
         std::string line;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,14 +56,14 @@ void writeWideLogo(const std::string& path)
         });
 }
 
-TEST_F(CliDefaultsTest, ALogoAloneGivesEveryStandardSizeWithItsProportionsKept)
+TEST_F(CliDefaultsTest, ALogoAloneGivesEverySizeWindowsAsksForWithItsProportionsKept)
 {
     writeWideLogo(folder.file("logo.png"));
     const CliRun run = runCli(folder.path(), {"create", "app.ico", "logo.png"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
     const std::vector<QImage> images = iconRead("app.ico");
-    EXPECT_EQ(edgesOf(images), (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
+    EXPECT_EQ(edgesOf(images), (std::vector<int>{16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80, 96, 256}));
 
     // At 256 the logo is 256 x 154 (600 / 1000 of the edge, rounded),
     // centred: 51 clear rows above it and 51 below.
@@ -187,35 +189,101 @@ TEST_F(CliDefaultsTest, AnIconAsPictureKeepsItsSizesAndResamplesTheRestFromItsLa
     const std::vector<QImage> old = iconRead("old.ico");
     ASSERT_EQ(edgesOf(old), (std::vector<int>{16, 16, 32, 32, 256}));
 
-    const CliRun remade = runCli(folder.path(), {"create", "new.ico", "--preset", "windows", "old.ico"});
+    const CliRun remade = runCli(folder.path(), {"create", "new.ico", "--preset", "minimal", "old.ico"});
     ASSERT_EQ(remade.status, 0) << remade.errors;
     EXPECT_EQ(remade.errors, "");
     const std::vector<QImage> made = iconRead("new.ico");
-    ASSERT_EQ(edgesOf(made), (std::vector<int>{16, 24, 32, 48, 64, 256}));
+    ASSERT_EQ(edgesOf(made), (std::vector<int>{16, 24, 32, 48, 256}));
     EXPECT_EQ(made[0], old[0]) << "the 8-bit 16 x 16, its mask as alpha";
     EXPECT_EQ(qAlpha(made[0].pixel(1, 1)), 0);
     EXPECT_EQ(made[2], old[2]) << "the 8-bit 32 x 32";
-    EXPECT_EQ(made[5], old[4]) << "the 256 x 256 PNG";
+    EXPECT_EQ(made[4], old[4]) << "the 256 x 256 PNG";
 
     // The others are the 256 resampled, as from the picture it was made of,
     // which is already square.
     ASSERT_EQ(runCli(folder.path(), {"extract", "old.ico", "."}).status, 0);
     const CliRun reference =
-        runCli(folder.path(), {"create", "resampled.ico", "--size", "24,48,64", "--depth", "32", "old-4-256x256.png"});
+        runCli(folder.path(), {"create", "resampled.ico", "--size", "24,48", "--depth", "32", "old-4-256x256.png"});
     ASSERT_EQ(reference.status, 0) << reference.errors;
     const std::vector<QImage> resampled = iconRead("resampled.ico");
-    ASSERT_EQ(edgesOf(resampled), (std::vector<int>{24, 48, 64}));
+    ASSERT_EQ(edgesOf(resampled), (std::vector<int>{24, 48}));
     EXPECT_EQ(made[1], resampled[0]);
     EXPECT_EQ(made[3], resampled[1]);
-    EXPECT_EQ(made[4], resampled[2]);
 
     // A cursor stores its images alike; only its type word differs.
     std::vector<std::uint8_t> cursor = readFileBytes(folder.file("old.ico"));
     cursor[2] = 2;
     writeFileBytes(folder.file("old.cur"), cursor);
-    const CliRun fromCursor = runCli(folder.path(), {"create", "cursor.ico", "--preset", "windows", "old.cur"});
+    const CliRun fromCursor = runCli(folder.path(), {"create", "cursor.ico", "--preset", "minimal", "old.cur"});
     ASSERT_EQ(fromCursor.status, 0) << fromCursor.errors;
     EXPECT_EQ(readFileBytes(folder.file("cursor.ico")), readFileBytes(folder.file("new.ico")));
+}
+
+// The icon file at `path` with the compressed data of image `index`, stored
+// as PNG, scrambled: its directory and PNG header stay readable, so only
+// decoding it shows the damage.
+void damagePngImage(const std::string& path, std::size_t index)
+{
+    std::vector<std::uint8_t> icon = readFileBytes(path);
+    const std::size_t entry = 6 + 16 * index;
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        offset |= std::size_t{icon[entry + 12 + i]} << (8 * i);
+    const std::string idat = "IDAT";
+    const auto data = std::search(icon.begin() + static_cast<std::ptrdiff_t>(offset), icon.end(), idat.begin(), idat.end()) + 4;
+    ASSERT_LT(data + 40, icon.end());
+    for (auto byte = data; byte != data + 40; ++byte)
+        *byte ^= 0x5A;
+    writeFileBytes(path, icon);
+}
+
+// A damaged image of an icon is left out, and the healthy ones give every
+// size; only an icon without a healthy image fails, naming what is damaged.
+TEST_F(CliDefaultsTest, ADamagedIconImageIsLeftOutAndTheOthersGiveItsSizes)
+{
+    writeWideLogo(folder.file("logo.png"));
+    // A 16 x 16 bitmap and a 256 x 256 PNG; two PNGs; a lone PNG.
+    ASSERT_EQ(runCli(folder.path(), {"create", "large-damaged.ico", "--size", "16,256", "--depth", "32", "logo.png"}).status, 0);
+    damagePngImage(folder.file("large-damaged.ico"), 1);
+    ASSERT_EQ(runCli(folder.path(), {"create", "small-damaged.ico", "--size", "16,256", "--png", "--depth", "32", "logo.png"}).status, 0);
+    damagePngImage(folder.file("small-damaged.ico"), 0);
+    ASSERT_EQ(runCli(folder.path(), {"create", "all-damaged.ico", "--size", "48,256", "--png", "--depth", "32", "logo.png"}).status, 0);
+    damagePngImage(folder.file("all-damaged.ico"), 0);
+    damagePngImage(folder.file("all-damaged.ico"), 1);
+    ASSERT_EQ(runCli(folder.path(), {"create", "lone.ico", "--size", "256", "--depth", "32", "logo.png"}).status, 0);
+    damagePngImage(folder.file("lone.ico"), 0);
+
+    const std::string largeLeftOut = "large-damaged.ico: image 1 (256 x 256, PNG) is damaged and left out.\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* icon;
+        std::vector<int> edges; // empty: it fails
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"its own healthy size", {"--size", "16"}, "large-damaged.ico", {16}, largeLeftOut},
+        {"a size resampled from the healthy image", {"--size", "32"}, "large-damaged.ico", {32}, largeLeftOut},
+        {"the standard sizes up to the healthy image's", {}, "large-damaged.ico", {16}, largeLeftOut},
+        {"a size whose own image is damaged", {"--size", "16"}, "small-damaged.ico", {16},
+         "small-damaged.ico: image 0 (16 x 16, PNG) is damaged and left out.\n"},
+        {"no healthy image", {"--size", "48"}, "all-damaged.ico", {},
+         "Image could not be loaded: all-damaged.ico: image 0 (48 x 48, PNG) is damaged; image 1 (256 x 256, PNG) is damaged\n"},
+        {"one damaged image alone", {}, "lone.ico", {}, "Image could not be loaded: lone.ico: image 0 (256 x 256, PNG) is damaged\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder.file("out.ico"));
+        std::vector<std::string> arguments = {"create", "out.ico", "--depth", "32"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(c.icon);
+        const CliRun run = runCli(folder.path(), arguments);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(run.status, c.edges.empty() ? 1 : 0);
+        if (!c.edges.empty()) {
+            EXPECT_EQ(edgesOf(iconRead("out.ico")), c.edges);
+        }
+    }
 }
 
 TEST_F(CliDefaultsTest, AnIconAtAClassicDepthIsMadeFromItsColours)
@@ -241,7 +309,7 @@ TEST_F(CliDefaultsTest, AnIconAtAClassicDepthIsMadeFromItsColours)
     const CliRun broken = runCli(folder.path(), {"create", "out.ico", "broken.ico"});
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.errors,
-              "Image could not be loaded: broken.ico: a damaged icon or cursor file\n");
+              "Image could not be loaded: broken.ico: damaged: image 0 reaches past the end of the file\n");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/app_session.h"
 #include "cli_test_support.h"
+#include "support/header_only_bitmap.h"
 #include "app/entry_table.h"
 #include "window/window_access.h"
 #include "window/window.h"
@@ -103,6 +104,28 @@ TEST_F(CliMatchesWindow, SameChoicesGiveByteIdenticalIcons)
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "Depth raised from 1 to 24 bits: the 32x32 image of wide.png has too many colours.\n");
     EXPECT_EQ(readFileBytes(folder.file("cli.ico")), windowIcon);
+}
+
+// Where both take a file, a failed load gives the same reason: the window's
+// English beneath its message is what pixmint-cli writes after the name.
+TEST_F(CliMatchesWindow, AFailedLoadGivesPixmintClisReason)
+{
+    const std::vector<std::uint8_t> png = readFileBytes(writePicture("whole.png", 40, 30, [](std::int32_t x, std::int32_t) {
+        return makeColorRef(static_cast<std::uint8_t>(x), 0, 0);
+    }));
+    writeFileBytes(folder.file("cut.png"), {png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)});
+    writeFileBytes(folder.file("huge.bmp"), bitmapHeaderOnly(20000, 20000));
+    for (const char* name : {"cut.png", "huge.bmp", "missing.png"}) {
+        SCOPED_TRACE(name);
+        const CliRun run = runCli(folder.path(), {"create", "out.ico", name});
+        const std::string prefix = "Image could not be loaded: ";
+        ASSERT_EQ(run.errors.rfind(prefix, 0), 0U) << run.errors;
+        answerRequesters({pathAnswer(folder.file(name)), buttonAnswer(MessageAnswer::ok)});
+        choose(LoadImageCommand);
+        const std::vector<requesters_testing::Asked> shown = askedOf(requesters_testing::Kind::message);
+        ASSERT_EQ(shown.size(), 1U);
+        EXPECT_EQ(shown[0].details + "\n", run.errors.substr(prefix.size()));
+    }
 }
 
 } // namespace

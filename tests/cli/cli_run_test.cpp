@@ -1,6 +1,9 @@
 #include "cli_test_support.h"
 #include "icofile/ico_listing.h"
+#include "icofile/windows_sizes.h"
+#include "support/private_mounts.h"
 #include "support/temp_folder.h"
+#include "support/header_only_bitmap.h"
 #include "support/write_failures.h"
 
 #include <gtest/gtest.h>
@@ -89,10 +92,11 @@ TEST_F(CliRunTest, CreateWritesOneImagePerPictureAndSize)
          {"--depth", "24", "--size", "128,64,48,32,16", "logo.png"},
          {{128, 24, 0}, {64, 24, 0}, {48, 24, 0}, {32, 24, 0}, {16, 24, 0}},
          nullptr},
-        {"by default every standard size up to the picture's edge at 32 bits",
+        {"by default every size Windows asks for up to the picture's edge at 32 bits",
          {"black-white-48.png", "logo.png", "three-colours-16.png"},
-         {{16, 32, 0}, {24, 32, 0}, {32, 32, 0}, {48, 32, 0},
-          {16, 32, 0}, {24, 32, 0}, {32, 32, 0}, {48, 32, 0}, {64, 32, 0}, {128, 32, 0}, {256, 32, 0},
+         {{16, 32, 0}, {20, 32, 0}, {24, 32, 0}, {30, 32, 0}, {32, 32, 0}, {36, 32, 0}, {40, 32, 0}, {48, 32, 0},
+          {16, 32, 0}, {20, 32, 0}, {24, 32, 0}, {30, 32, 0}, {32, 32, 0}, {36, 32, 0}, {40, 32, 0}, {48, 32, 0},
+          {60, 32, 0}, {64, 32, 0}, {72, 32, 0}, {80, 32, 0}, {96, 32, 0}, {256, 32, 0},
           {16, 32, 0}},
          nullptr},
         {"with --size auto the size follows the picture as in the window",
@@ -190,26 +194,6 @@ TEST_F(CliRunTest, FailuresLeaveAnExistingIconAlone)
     }
 }
 
-// A Windows bitmap header of 24 bits claiming `width` x `height`, without
-// any pixels.
-std::vector<std::uint8_t> bitmapHeaderOnly(std::uint32_t width, std::uint32_t height)
-{
-    std::vector<std::uint8_t> file(54, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t value) {
-        for (std::size_t i = 0; i < 4; ++i)
-            file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    file[26] = 1;
-    file[28] = 24;
-    return file;
-}
-
 TEST_F(CliRunTest, LoadFailuresSayWhy)
 {
     const std::vector<std::uint8_t> logo = readFileBytes(folder.file("logo.png"));
@@ -258,22 +242,44 @@ TEST_F(CliRunTest, FailedWritesReportAndKeepTheOldFile)
 {
     const CliRun noFolder = runCli(folder.path(), {"create", "no/such/folder/out.ico", "logo.png"});
     EXPECT_EQ(noFolder.status, 1);
-    EXPECT_EQ(noFolder.errors, "Icon could not be written: no/such/folder/out.ico\n");
+    EXPECT_EQ(noFolder.errors, "Icon could not be written: no/such/folder/out.ico: no such folder\n");
 
     const std::vector<std::uint8_t> oldIcon(100, 7);
     writeFileBytes(folder.file("out.ico"), oldIcon);
     const auto filesBefore = std::distance(std::filesystem::directory_iterator(folder.path()), {});
-    CliRun diskFull;
+    CliRun cutShort;
     {
         // A 32 x 32 icon at 24 bits takes more than 3000 bytes.
-        FileSizeLimit fullDisk(1000);
-        diskFull = runCli(folder.path(), {"create", "out.ico", "logo.png"});
+        FileSizeLimit cutAfter(1000);
+        cutShort = runCli(folder.path(), {"create", "out.ico", "logo.png"});
     }
-    EXPECT_EQ(diskFull.status, 1);
-    EXPECT_EQ(diskFull.errors, "Icon could not be written: out.ico\n");
+    EXPECT_EQ(cutShort.status, 1);
+    EXPECT_EQ(cutShort.errors, "Icon could not be written: out.ico: file too large\n");
     EXPECT_EQ(output(), oldIcon);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), filesBefore)
         << "no temporary file stays behind";
+}
+
+// A disk that is really full: a tmpfs of 16 KiB, mounted for this run alone.
+TEST_F(CliRunTest, AFullDiskIsNamed)
+{
+    std::filesystem::create_directory(folder.file("small"));
+    const PrivateMountsRun run = runWithPrivateMounts([&] {
+        if (!mountTmpfs(folder.file("small"), 16 << 10))
+            return 2;
+        // Eight bitmaps of 128 x 128 at 24 bits take 400 KiB.
+        const CliRun full = runCli(folder.path(), {"create", "small/out.ico", "--size", "128,127,126,125,124,123,122,121",
+                                                   "--depth", "24", "logo.png"});
+        writeFileBytes(folder.file("errors.txt"), {full.errors.begin(), full.errors.end()});
+        return full.status;
+    });
+    if (!run.unavailable.empty())
+        GTEST_SKIP() << "no file system of the test's own can be mounted here: " << run.unavailable;
+    ASSERT_NE(run.exitCode, 2) << "the tmpfs could not be mounted";
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::uint8_t> errors = readFileBytes(folder.file("errors.txt"));
+    EXPECT_EQ(std::string(errors.begin(), errors.end()),
+              "Icon could not be written: small/out.ico: no space left on the device\n");
 }
 
 // Writing onto a device or a pipe would replace it with a plain file, and
@@ -283,12 +289,13 @@ TEST_F(CliRunTest, CreateRefusesAnOutputThatIsNoRegularFile)
     std::filesystem::create_symlink("/dev/null", folder.file("null.ico"));
     std::filesystem::create_directory(folder.file("folder.ico"));
     ASSERT_EQ(::mkfifo(folder.file("pipe.ico").c_str(), 0600), 0);
-    for (const char* name : {"null.ico", "folder.ico", "pipe.ico"}) {
+    for (const auto& [name, reason] : {std::pair{"null.ico", "not a regular file"}, std::pair{"folder.ico", "a folder has that name"},
+                                       std::pair{"pipe.ico", "not a regular file"}}) {
         SCOPED_TRACE(name);
         const auto typeBefore = std::filesystem::symlink_status(folder.file(name)).type();
         const CliRun run = runCli(folder.path(), {"create", name, "logo.png"});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.errors, std::string("Icon could not be written: ") + name + "\n");
+        EXPECT_EQ(run.errors, std::string("Icon could not be written: ") + name + ": " + reason + "\n");
         EXPECT_EQ(std::filesystem::symlink_status(folder.file(name)).type(), typeBefore);
     }
     EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
@@ -320,11 +327,11 @@ TEST_F(CliRunTest, InfoListsOurOwnIconAndRefusesOthers)
     for (const Case& c : std::vector<Case>{
              {"cut.ico", "cut.ico is damaged: image 1 reaches past the end of the file.\n"},
              {"logo.png", "logo.png is not an icon file.\n"},
-             {"missing.ico", "File could not be read: missing.ico\n"},
+             {"missing.ico", "File could not be read: missing.ico: unreadable\n"},
              // These would block, abort or fill the memory if read like a file.
-             {"icons", "icons is not a regular file.\n"},
-             {"pipe.png", "pipe.png is not a regular file.\n"},
-             {"/dev/zero", "/dev/zero is not a regular file.\n"},
+             {"icons", "File could not be read: icons: not a regular file\n"},
+             {"pipe.png", "File could not be read: pipe.png: not a regular file\n"},
+             {"/dev/zero", "File could not be read: /dev/zero: not a regular file\n"},
          }) {
         SCOPED_TRACE(c.file);
         const CliRun refused = runCli(folder.path(), {"info", c.file});
@@ -374,7 +381,7 @@ TEST_F(CliRunTest, PresetIconFromATransparentLogoAndItsExtractedImages)
     const std::vector<std::uint8_t> icon = readFileBytes(folder.file("app.ico"));
     const IcoInspection inspection = inspectIcon(icon);
     ASSERT_EQ(inspection.error, IcoInspectError::none);
-    const std::vector<std::int32_t> sizes = {16, 24, 32, 48, 64, 256};
+    const std::vector<std::int32_t> sizes(WindowsIconSizes.begin(), WindowsIconSizes.end());
     ASSERT_EQ(inspection.images.size(), sizes.size());
 
     const CliRun info = runCli(folder.path(), {"info", "app.ico"});
@@ -390,7 +397,7 @@ TEST_F(CliRunTest, PresetIconFromATransparentLogoAndItsExtractedImages)
         const IcoImageFacts& facts = inspection.images[index];
         EXPECT_EQ(facts.width, size);
         EXPECT_EQ(facts.bitsPerPixel, 32);
-        EXPECT_EQ(facts.storedAsPng, size == 256) << "PNG for 256 x 256 only, by default";
+        EXPECT_EQ(facts.storedAsPng, size >= 64) << "PNG from 64 x 64 up, by default";
         const auto image = std::span(icon).subspan(facts.offset, facts.byteCount);
         std::int32_t width = 0;
         const std::vector<std::uint8_t> stored = facts.storedAsPng ? decodeRgba(image, width) : bitmapRgba(image, size);
@@ -534,16 +541,17 @@ TEST_F(CliRunTest, OutputThatCannotBeWrittenIsAFailure)
         {"help onto a full device", {"--help"}, "/dev/full", 0, outputLost},
         {"version onto a full device", {"--version"}, "/dev/full", 0, outputLost},
         {"extract into a missing folder", {"extract", "out.ico", "missing"}, "", 0,
-         "Picture could not be written: missing/out-0-32x32.png\n"},
-        {"extract onto a full disk", {"extract", "out.ico", "."}, "", 100, "Picture could not be written: ./out-0-32x32.png\n"},
+         "Picture could not be written: missing/out-0-32x32.png: no such folder\n"},
+        {"extract beyond the file-size limit", {"extract", "out.ico", "."}, "", 100,
+         "Picture could not be written: ./out-0-32x32.png: file too large\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CliRun run;
         {
-            std::optional<FileSizeLimit> fullDisk;
+            std::optional<FileSizeLimit> cutAfter;
             if (c.fileSizeLimit != 0)
-                fullDisk.emplace(c.fileSizeLimit);
+                cutAfter.emplace(c.fileSizeLimit);
             run = runCli(folder.path(), c.arguments, {c.standardOutput, 0});
         }
         EXPECT_EQ(run.status, 1);

@@ -1,4 +1,5 @@
 #include "cli_test_support.h"
+#include "picture_writers.h"
 #include "qt_icon_images.h"
 #include "formats/svg_renderer.h"
 #include "support/temp_folder.h"
@@ -6,6 +7,7 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -91,14 +93,14 @@ protected:
     TempFolder folder;
 };
 
-TEST_F(CliSvgTest, ASvgLogoGivesEveryStandardSizeEachDrawnAtItsSize)
+TEST_F(CliSvgTest, ASvgLogoGivesEverySizeWindowsAsksForEachDrawnAtItsSize)
 {
     write("logo.svg", SquareLogo);
     const CliRun run = runCli(folder.path(), {"create", "app.ico", "logo.svg"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
     const std::vector<QImage> images = iconRead("app.ico");
-    ASSERT_EQ(edgesOf(images), (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
+    ASSERT_EQ(edgesOf(images), (std::vector<int>{16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80, 96, 256}));
     for (const QImage& image : images) {
         SCOPED_TRACE(image.width());
         EXPECT_LE(largestDifference(image, drawn("logo.svg", image.width())), 1);
@@ -184,6 +186,66 @@ TEST_F(CliSvgTest, AnSvgThatCannotBeDrawnIsAClearFailure)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "Image could not be loaded: nosize.svg: the SVG file has neither a viewBox nor a width and height\n");
     EXPECT_FALSE(std::filesystem::exists(folder.file("app.ico")));
+}
+
+TEST_F(CliSvgTest, SvgFilesAreTakenWhateverComesBeforeTheirRoot)
+{
+    // A licence of 4.9 KB first, plain and compressed: the icon is what the
+    // drawing without it gives.
+    std::string licence = "<?xml version=\"1.0\"?>\n<!--\n";
+    for (int i = 0; i < 80; ++i)
+        licence += "Permission is hereby granted, free of charge, to any person.\n";
+    licence += "-->\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n";
+    write("logo.svg", SquareLogo);
+    write("licensed.svg", licence + SquareLogo);
+    writeFileBytes(folder.file("licensed.svgz"), gzipped(licence + SquareLogo));
+    ASSERT_EQ(runCli(folder.path(), {"create", "plain.ico", "logo.svg"}).status, 0);
+    for (const std::string name : {"licensed.svg", "licensed.svgz"}) {
+        SCOPED_TRACE(name);
+        const CliRun run = runCli(folder.path(), {"create", "app.ico", name});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(readFileBytes(folder.file("app.ico")), readFileBytes(folder.file("plain.ico")));
+    }
+}
+
+TEST_F(CliSvgTest, ACompressedSvgCutShortIsDamaged)
+{
+    std::vector<std::uint8_t> cut = gzipped(SquareLogo);
+    cut.resize(cut.size() * 2 / 3);
+    writeFileBytes(folder.file("cut.svgz"), cut);
+    const CliRun run = runCli(folder.path(), {"create", "app.ico", "cut.svgz"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "Image could not be loaded: cut.svgz: the compressed SVG file is damaged\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("app.ico")));
+}
+
+TEST_F(CliSvgTest, AnImageNamingANamedPipeIsLeftOutAtOnce)
+{
+    // Opening the pipe would wait for a writer for ever; the icon is the
+    // drawing without the image, as for an image that is missing.
+    const std::string square = R"(<rect x="4" y="4" width="40" height="40" fill="#3465a4"/>)";
+    const auto withImage = [&](const std::string& href) {
+        return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="48" height="48">)" + square +
+            R"(<image width="48" height="48" xlink:href=")" + href + R"("/></svg>)";
+    };
+    ASSERT_EQ(mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
+    write("piped.svg", withImage("pipe.png"));
+    write("missing.svg", withImage("missing.png"));
+    const CliRun piped = runCli(folder.path(), {"create", "piped.ico", "piped.svg"});
+    ASSERT_EQ(piped.status, 0) << piped.errors;
+    ASSERT_EQ(runCli(folder.path(), {"create", "missing.ico", "missing.svg"}).status, 0);
+    EXPECT_EQ(readFileBytes(folder.file("piped.ico")), readFileBytes(folder.file("missing.ico")));
+}
+
+TEST_F(CliSvgTest, ACallerIgnoringEndedChildrenGetsTheSameIcon)
+{
+    // Ignoring SIGCHLD carries over into pixmint-cli, whose drawing child
+    // would then be reaped before it could be asked how it ended.
+    write("logo.svg", SquareLogo);
+    ASSERT_EQ(runCli(folder.path(), {"create", "usual.ico", "logo.svg"}).status, 0);
+    const std::string command = "cd '" + folder.path().string() + "' && env --ignore-signal=CHLD '" PIXMINT_CLI_PATH "' create ignoring.ico logo.svg";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFileBytes(folder.file("ignoring.ico")), readFileBytes(folder.file("usual.ico")));
 }
 
 } // namespace

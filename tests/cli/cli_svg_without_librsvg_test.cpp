@@ -58,7 +58,7 @@ TEST(CliWithoutLibrsvg, AnSvgFailsClearlyWhileOtherPicturesStillMakeIcons)
         std::vector<int> edges;
         for (const QImage& image : qtImagesOf(readFileBytes(folder.file("app.ico"))))
             edges.push_back(image.width() == image.height() ? image.width() : -1);
-        EXPECT_EQ(edges, (std::vector<int>{16, 24, 32, 48}));
+        EXPECT_EQ(edges, (std::vector<int>{16, 20, 24, 30, 32, 36, 40, 48}));
     }
 }
 

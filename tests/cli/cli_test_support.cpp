@@ -62,18 +62,13 @@ void writeRgbaPngFile(const std::string& path, std::int32_t width, std::int32_t 
         std::abort();
 }
 
-CliRun runCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments, const CliRunSetting& setting)
+CliRun runProgram(const std::filesystem::path& folder, std::vector<std::string> line, const std::string& standardOutput)
 {
     // The streams go to files beside the test's own; a pipe could fill up
     // and stall the child.
     TempFolder streams;
-    const std::string outPath = setting.standardOutput.empty() ? streams.file("stdout") : setting.standardOutput;
+    const std::string outPath = standardOutput.empty() ? streams.file("stdout") : standardOutput;
     const std::string errorsPath = streams.file("stderr");
-
-    std::vector<std::string> line = {PIXMINT_CLI_PATH};
-    if (setting.memoryKiB != 0)
-        line = {"/bin/sh", "-c", "ulimit -v " + std::to_string(setting.memoryKiB) + " && exec \"$0\" \"$@\"", PIXMINT_CLI_PATH};
-    line.insert(line.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : line)
         argv.push_back(argument.data());
@@ -97,7 +92,23 @@ CliRun runCli(const std::filesystem::path& folder, const std::vector<std::string
         const std::vector<std::uint8_t> bytes = readFileBytes(path);
         return std::string(bytes.begin(), bytes.end());
     };
-    run.out = setting.standardOutput.empty() ? text(outPath) : std::string();
+    run.out = standardOutput.empty() ? text(outPath) : std::string();
     run.errors = text(errorsPath);
     return run;
+}
+
+CliRun runCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments, const CliRunSetting& setting)
+{
+    std::vector<std::string> line = {PIXMINT_CLI_PATH};
+    std::string limits;
+    if (setting.memoryKiB != 0)
+        limits += "ulimit -v " + std::to_string(setting.memoryKiB) + " && ";
+    if (setting.dataKiB != 0)
+        limits += "ulimit -d " + std::to_string(setting.dataKiB) + " && ";
+    if (setting.processorSeconds != 0)
+        limits += "ulimit -t " + std::to_string(setting.processorSeconds) + " && ";
+    if (!limits.empty())
+        line = {"/bin/sh", "-c", limits + "exec \"$0\" \"$@\"", PIXMINT_CLI_PATH};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    return runProgram(folder, std::move(line), setting.standardOutput);
 }

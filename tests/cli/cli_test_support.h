@@ -27,12 +27,18 @@ struct CliRun {
 struct CliRunSetting {
     std::string standardOutput; // a file to write standard output to, e.g. /dev/full; empty: collected
     std::uint64_t memoryKiB = 0; // a limit on the address space (ulimit -v); 0: none
+    std::uint32_t processorSeconds = 0; // a limit on processor time (ulimit -t); 0: none
+    std::uint64_t dataKiB = 0; // a limit on the heap and private mappings (ulimit -d); 0: none
 };
 
 // Runs the built pixmint-cli in `folder` with `arguments` and collects its
 // exit status (-1 when a signal ended it) and both output streams.
 CliRun runCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
               const CliRunSetting& setting = {});
+
+// Runs the program at the absolute path `line[0]` with the arguments after
+// it in `folder`, as runCli runs pixmint-cli.
+CliRun runProgram(const std::filesystem::path& folder, std::vector<std::string> line, const std::string& standardOutput = {});
 
 // The address-space limit has no meaning for a sanitizer's build, whose
 // shadow memory alone takes terabytes of it.

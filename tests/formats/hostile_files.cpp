@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -165,15 +166,25 @@ std::vector<std::uint8_t> rle8Stripes(std::uint32_t width, std::uint32_t height)
     return codes;
 }
 
-// A little-endian TIFF of 8-bit RGB in one strip of `byteCount` bytes, of
-// which the file holds `data`.
+// What a pixel of a made-up TIFF holds: 8-bit RGB, or one bit, 0 for white.
+struct TiffPixel {
+    std::uint32_t bitsPerSample;
+    std::uint32_t samples;
+    std::uint32_t photometric;
+};
+constexpr TiffPixel Rgb{8, 3, 2};
+constexpr TiffPixel Bilevel{1, 1, 0};
+
+// A little-endian TIFF in one strip of `byteCount` bytes, of which the file
+// holds `data`.
 std::vector<std::uint8_t> tiffOfOneStrip(std::uint32_t width, std::uint32_t height, std::uint16_t compression,
-                                         std::uint32_t byteCount, const std::vector<std::uint8_t>& data)
+                                         std::uint32_t byteCount, const std::vector<std::uint8_t>& data, TiffPixel pixel = Rgb)
 {
     constexpr std::uint32_t StripOffset = 200;
     const std::uint32_t entries[][4] = {
-        {256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8}, {259, 3, 1, compression}, {262, 3, 1, 2},
-        {273, 4, 1, StripOffset}, {277, 3, 1, 3}, {278, 4, 1, height}, {279, 4, 1, byteCount},
+        {256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, pixel.bitsPerSample}, {259, 3, 1, compression},
+        {262, 3, 1, pixel.photometric}, {273, 4, 1, StripOffset}, {277, 3, 1, pixel.samples}, {278, 4, 1, height},
+        {279, 4, 1, byteCount},
     };
     std::vector<std::uint8_t> file(8, 0);
     file[0] = file[1] = 'I';
@@ -221,6 +232,63 @@ std::vector<std::uint8_t> deflateTiffOfOneRow(std::uint32_t width)
     deflateEnd(&stream);
     constexpr std::uint16_t AdobeDeflate = 8;
     return tiffOfOneStrip(width, 1, AdobeDeflate, static_cast<std::uint32_t>(data.size()), data);
+}
+
+// A file that `make fuzz` once found, kept beside the crashers.
+std::vector<std::uint8_t> fuzzFind(const char* name)
+{
+    const std::filesystem::path path = std::filesystem::path(PIXMINT_CRASHERS_DIR) / name;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+        throw std::runtime_error("cannot read " + path.string());
+    return bytes;
+}
+
+struct TiffCoding {
+    const char* name;
+    std::uint16_t compression;
+};
+
+// Tiny files whose one strip claims more than any data of its coding could
+// decode to, and blank pictures coded as densely as libtiff can, which must
+// load however far they are compressed.
+void addTiffCodings(std::vector<HostileFile>& files)
+{
+    using enum PictureStatus;
+    const TiffCoding codings[] = {
+        {"uncompressed", 1}, {"PackBits", 32773}, {"LZW", 5}, {"JPEG", 7}, {"Adobe Deflate", 8},
+        {"PixarLog", 32909}, {"LZMA", 34925}, {"ZSTD", 50000},
+    };
+    // libtiff reads a strip's bytes before it takes the buffer its rows
+    // decode to, so these are all inside the file.
+    const std::vector<std::uint8_t> data(64, 0x55);
+    for (const TiffCoding& coding : codings)
+        files.push_back({std::string(coding.name) + " tiff 4096 x 4096 of 64 bytes", tiffOfOneStrip(4096, 4096, coding.compression, 64, data),
+                         0, damaged});
+    const TiffCoding faxCodings[] = {{"CCITT RLE", 2}, {"CCITT Group 3", 3}, {"CCITT Group 4", 4}};
+    for (const TiffCoding& coding : faxCodings)
+        files.push_back({std::string(coding.name) + " tiff 16384 x 8192 of 64 bytes",
+                         tiffOfOneStrip(16384, 8192, coding.compression, 64, data, Bilevel), 0, damaged});
+    // Data enough for the picture uncompressed, of a coding libtiff cannot decode.
+    files.push_back({"tiff of compression 0", tiffOfOneStrip(64, 64, 0, 64 * 64 * 3, std::vector<std::uint8_t>(64 * 64 * 3, 0x55)), 0,
+                     damaged});
+    files.push_back({"tiff 1281 x 64020 of 452 bytes, compression 0 (fuzz find)", fuzzFind("fuzz-tiff-82-megapixels-codec-0.tif"), 0,
+                     damaged});
+    files.push_back({"tiff 65281 x 2028 of 452 bytes, compression 261 (fuzz find)",
+                     fuzzFind("fuzz-tiff-132-megapixels-codec-261.tif"), 0, damaged});
+
+    const TiffCoding densest[] = {
+        {"PackBits", 32773}, {"LZW", 5}, {"JPEG", 7}, {"Adobe Deflate", 8}, {"PixarLog", 32909},
+        {"LZMA", 34925}, {"ZSTD", 50000}, {"LERC", 34887},
+    };
+    for (const TiffCoding& coding : densest)
+        files.push_back({std::string("blank ") + coding.name + " tiff 2048 x 512", blankTiffBytes(2048, 512, coding.compression, 8, 1), 0,
+                         loaded, 2048, 512});
+    files.push_back({"blank WebP tiff 2048 x 512", blankTiffBytes(2048, 512, 50001, 8, 3), 0, loaded, 2048, 512});
+    for (const TiffCoding& coding : faxCodings)
+        files.push_back({std::string("blank ") + coding.name + " tiff 2048 x 512", blankTiffBytes(2048, 512, coding.compression, 1, 1), 0,
+                         loaded, 2048, 512});
 }
 
 } // namespace
@@ -327,6 +395,9 @@ std::vector<HostileFile> hostileFiles()
     const auto webp = writeWebp(64, 64, photoLike);
     files.push_back({"webp 16383 x 16383 of a 64 x 64 file", webpClaiming(webp, 16383, 16383), 0, overBudget});
     files.push_back({"webp 16384 x 8192 of a 64 x 64 file", webpClaiming(webp, 16384, 8192), 0, damaged});
+    // Rows that a small first frame leaves empty must cost next to nothing.
+    files.push_back({"animated webp, a 24 x 16 frame on a 24 x 4194320 canvas (fuzz find)", fuzzFind("fuzz-webp-canvas-24x4194320.webp"), 0,
+                     loaded, 24, 4194320});
     files.push_back({"webp cut in half", std::vector<std::uint8_t>(webp.begin(), webp.begin() + static_cast<std::ptrdiff_t>(webp.size() / 2)),
                      0, damaged});
 
@@ -336,6 +407,7 @@ std::vector<HostileFile> hostileFiles()
     files.push_back({"lzw tiff 20000 x 20000 over budget, 400 MB", tiffClaiming(20000, 20000, 5), 400000000, overBudget});
     files.push_back({"lzw tiff 1 x 2^18", tiffBytes(1, 1 << 18, patternColor, 5), 0, loaded, 1, 1 << 18});
     files.push_back({"deflate tiff 2^27 x 1 of 391 KB", deflateTiffOfOneRow(1u << 27), 0, overBudget});
+    addTiffCodings(files);
     return files;
 }
 

@@ -2,10 +2,12 @@
 #include "formats/picture_files.h"
 #include "support/temp_folder.h"
 #include "support/picture_alpha.h"
+#include "picture_status_name.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -62,6 +64,30 @@ struct LosslessCase {
     PixelPattern pixels;
     bool alpha;
 };
+
+// A complete one-image icon file (16 x 16, 24 bits, with its mask) of
+// `type`: 1 an icon, 2 a cursor.
+std::vector<std::uint8_t> oneImageIcon(std::uint16_t type)
+{
+    Bytes icon;
+    icon.u16(0);
+    icon.u16(type);
+    icon.u16(1);
+    icon.u32(0x00001010);
+    icon.u16(1);
+    icon.u16(24);
+    icon.u32(40 + 16 * 16 * 3 + 16 * 4);
+    icon.u32(22);
+    icon.u32(40);
+    icon.u32(16);
+    icon.u32(32);
+    icon.u16(1);
+    icon.u16(24);
+    for (int i = 0; i < 6; ++i)
+        icon.u32(0);
+    icon.data.resize(icon.data.size() + 16 * 16 * 3 + 16 * 4, 0x33);
+    return icon.data;
+}
 
 TEST_F(PictureFiles, LosslessFormatsDecodePixelForPixel)
 {
@@ -211,28 +237,92 @@ TEST_F(PictureFiles, TheContentDecidesNeverTheName)
     bmThenTga[1] = 'M';
     EXPECT_EQ(loadPictureFromMemory(bmThenTga), FailedPicture);
 
-    // A complete one-image icon file (16 x 16, 24 bits, with its mask).
-    Bytes icon;
-    icon.u16(0);
-    icon.u16(1);
-    icon.u16(1);
-    icon.u32(0x00001010);
-    icon.u16(1);
-    icon.u16(24);
-    icon.u32(40 + 16 * 16 * 3 + 16 * 4);
-    icon.u32(22);
-    icon.u32(40);
-    icon.u32(16);
-    icon.u32(32);
-    icon.u16(1);
-    icon.u16(24);
-    for (int i = 0; i < 6; ++i)
-        icon.u32(0);
-    icon.data.resize(icon.data.size() + 16 * 16 * 3 + 16 * 4, 0x33);
+    const std::vector<std::uint8_t> icon = oneImageIcon(1);
     const std::string iconPath = folder.file("app.ico");
-    writeFileBytes(iconPath, icon.data);
-    ASSERT_GT(readIconPicture(icon.data), 0) << "the fixture is a readable icon";
+    writeFileBytes(iconPath, icon);
+    ASSERT_GT(readIconPicture(icon), 0) << "the fixture is a readable icon";
     EXPECT_EQ(loadPictureFile(iconPath), FailedPicture);
+}
+
+TEST_F(PictureFiles, EveryKindIsToldOnceFromOneTableOfSignatures)
+{
+    TempFolder folder;
+    const std::string svg = "<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
+    const std::string text = "Remember to buy milk.\n";
+    auto bmThenTga = writeTga(4, 4, 24, patternColor, 2, 0);
+    bmThenTga[0] = 'B';
+    bmThenTga[1] = 'M';
+    struct KindCase {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        PictureKind kind;
+        PictureStatus forTheWindow; // who takes rasters alone
+        PictureStatus forAll;
+    };
+    const KindCase cases[] = {
+        {"bitmap", writeBmp(4, 4, 24, patternColor), PictureKind::bmp, PictureStatus::loaded, PictureStatus::loaded},
+        {"JPEG", writeJpeg(8, 8, patternColor), PictureKind::jpeg, PictureStatus::loaded, PictureStatus::loaded},
+        {"PNG", writePng(4, 4, patternColor), PictureKind::png, PictureStatus::loaded, PictureStatus::loaded},
+        {"TGA", writeTga(4, 4, 24, patternColor, 2, 0), PictureKind::tga, PictureStatus::loaded, PictureStatus::loaded},
+        {"TIFF", tiffBytes(4, 4, patternColor, 1), PictureKind::tiff, PictureStatus::loaded, PictureStatus::loaded},
+        {"WebP", writeWebp(4, 4, patternColor), PictureKind::webp, PictureStatus::loaded, PictureStatus::loaded},
+        {"icon", oneImageIcon(1), PictureKind::icon, PictureStatus::notTaken, PictureStatus::loaded},
+        // Byte 2 of a cursor is 2, a TGA's image type: the icon row comes first.
+        {"cursor", oneImageIcon(2), PictureKind::icon, PictureStatus::notTaken, PictureStatus::loaded},
+        {"SVG", {svg.begin(), svg.end()}, PictureKind::svg, PictureStatus::notTaken, PictureStatus::loaded},
+        {"text", {text.begin(), text.end()}, PictureKind::unknown, PictureStatus::unknownFormat, PictureStatus::unknownFormat},
+        // Its header is judged as a bitmap's, and no other reader is tried.
+        {"BM before a TGA", bmThenTga, PictureKind::bmp, PictureStatus::damaged, PictureStatus::damaged},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file("picture");
+        writeFileBytes(path, c.file);
+        const PictureFile window = openPictureFile(path, PictureKinds::rasters);
+        EXPECT_EQ(window.kind, c.kind);
+        EXPECT_STREQ(pictureStatusName(window.status), pictureStatusName(c.forTheWindow));
+        const PictureFile all = openPictureFile(path, PictureKinds::all);
+        EXPECT_EQ(all.kind, c.kind);
+        EXPECT_STREQ(pictureStatusName(all.status), pictureStatusName(c.forAll));
+        // Loading, from the file or from memory, decides alike.
+        const PictureLoad fromFile = loadPictureFileWithStatus(path);
+        const PictureLoad fromMemory = loadPictureFromMemoryWithStatus(c.file);
+        EXPECT_EQ(fromFile.kind, c.kind);
+        EXPECT_EQ(fromMemory.kind, c.kind);
+        EXPECT_EQ(isValidPicture(fromFile.picture), c.forTheWindow == PictureStatus::loaded);
+        EXPECT_EQ(isValidPicture(fromMemory.picture), c.forTheWindow == PictureStatus::loaded);
+    }
+}
+
+// The kind is decided on the opened file, and that file is read: a picture
+// replaced under its name after the decision is still read as it was, by
+// every pass over it.
+TEST_F(PictureFiles, AFileReplacedAfterItsKindIsDecidedIsStillReadAsItWas)
+{
+    TempFolder folder;
+    const std::string path = folder.file("picture");
+    const auto replace = [&](const std::vector<std::uint8_t>& bytes) {
+        writeFileBytes(folder.file("new"), bytes);
+        std::filesystem::rename(folder.file("new"), path);
+    };
+    PngOptions rgba{4};
+    writeFileBytes(path, writePng(6, 5, patternColor, rgba));
+    PictureFile png = openPictureFile(path, PictureKinds::all);
+    replace(writeBmp(9, 9, 24, twoColors));
+    for (const AlphaUse alpha : {AlphaUse::kept, AlphaUse::dropped}) {
+        const PictureLoad load = decodePictureFile(png, alpha);
+        EXPECT_EQ(load.kind, PictureKind::png);
+        EXPECT_EQ(largestDifference(load.picture, 6, 5, patternColor), 0);
+        EXPECT_EQ(pictureHasAlpha(load.picture), alpha == AlphaUse::kept);
+    }
+
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
+    writeFileBytes(path, {svg.begin(), svg.end()});
+    PictureFile drawing = openPictureFile(path, PictureKinds::all);
+    replace(writePng(4, 4, patternColor));
+    ASSERT_EQ(drawing.kind, PictureKind::svg);
+    const FileContents bytes = readPictureFile(drawing, 1000);
+    EXPECT_EQ(std::string(bytes.bytes.begin(), bytes.bytes.end()), svg);
 }
 
 } // namespace

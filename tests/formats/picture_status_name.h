@@ -8,6 +8,7 @@ inline const char* pictureStatusName(PictureStatus status)
     switch (status) {
     case PictureStatus::loaded: return "loaded";
     case PictureStatus::unknownFormat: return "unknownFormat";
+    case PictureStatus::notTaken: return "notTaken";
     case PictureStatus::damaged: return "damaged";
     case PictureStatus::overBudget: return "overBudget";
     case PictureStatus::unreadable: return "unreadable";

@@ -410,6 +410,67 @@ std::vector<std::uint8_t> cmykTiffBytes(std::int32_t width, std::int32_t height,
     return tiffFileBytes([&](const std::string& path) { writeTiffSamples(path, width, height, samples, compression, layout, iccProfile); });
 }
 
+std::vector<std::uint8_t> blankTiffBytes(std::int32_t width, std::int32_t height, std::uint16_t compression, std::uint16_t bitsPerSample,
+                                         std::uint16_t samples)
+{
+    return tiffFileBytes([&](const std::string& path) {
+        TIFFSetWarningHandler(nullptr);
+        TIFF* tiff = TIFFOpen(path.c_str(), "w");
+        if (tiff == nullptr)
+            throw std::runtime_error("cannot write " + path);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bitsPerSample);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+        const auto grey = static_cast<std::uint16_t>(bitsPerSample == 1 ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples >= 3 ? PHOTOMETRIC_RGB : grey);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(height));
+        // A codec's own settings are known to libtiff only while it is the
+        // one chosen. LZMA and ZSTD code a blank picture no smaller at their
+        // highest settings, which take far longer.
+        if (compression == COMPRESSION_ADOBE_DEFLATE)
+            TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 12);
+        else if (compression == COMPRESSION_WEBP)
+            TIFFSetField(tiff, TIFFTAG_WEBP_LOSSLESS, 1);
+        else if (compression == COMPRESSION_CCITTFAX3)
+            TIFFSetField(tiff, TIFFTAG_GROUP3OPTIONS, GROUP3OPT_2DENCODING);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tiff)), 0);
+        for (std::int32_t y = 0; y < height; ++y)
+            TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
+        TIFFClose(tiff);
+    });
+}
+
+std::vector<std::uint8_t> bilevelTiffBytes(std::int32_t width, std::int32_t height, std::uint16_t compression, std::uint16_t orientation,
+                                           const std::function<bool(std::int32_t x, std::int32_t y)>& blackAt)
+{
+    return tiffFileBytes([&](const std::string& path) {
+        TIFF* tiff = TIFFOpen(path.c_str(), "w");
+        if (tiff == nullptr)
+            throw std::runtime_error("cannot write " + path);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(height));
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
+        for (std::int32_t stored = 0; stored < height; ++stored) {
+            const std::int32_t y = orientation == ORIENTATION_BOTLEFT ? height - 1 - stored : stored;
+            std::fill(row.begin(), row.end(), std::uint8_t{0});
+            for (std::int32_t x = 0; x < width; ++x)
+                if (blackAt(x, y))
+                    row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(stored), 0);
+        }
+        TIFFClose(tiff);
+    });
+}
+
 std::vector<std::uint8_t> writeBmp(std::int32_t width, std::int32_t height, std::int32_t bits, const PixelPattern& pixels, bool topDown)
 {
     std::vector<ColorRef> palette;
@@ -616,8 +677,14 @@ std::vector<std::uint8_t> writeWebp(std::int32_t width, std::int32_t height, con
 }
 
 std::vector<std::uint8_t> writeAnimatedWebp(std::int32_t width, std::int32_t height, std::int32_t frames, const PixelPattern& pixels,
-                                            const AlphaPattern& alphaAt)
+                                            const AlphaPattern& alphaAt, std::span<const std::int32_t> milliseconds)
 {
+    const auto startOf = [&](std::int32_t frame) {
+        std::int32_t start = 0;
+        for (std::int32_t i = 0; i < frame; ++i)
+            start += milliseconds.empty() ? 100 : milliseconds[static_cast<std::size_t>(i)];
+        return start;
+    };
     WebPAnimEncoderOptions options;
     if (WebPAnimEncoderOptionsInit(&options) == 0)
         throw std::runtime_error("libwebp version mismatch");
@@ -627,14 +694,29 @@ std::vector<std::uint8_t> writeAnimatedWebp(std::int32_t width, std::int32_t hei
     for (std::int32_t i = 0; ok && i < frames; ++i) {
         const auto shifted = [&](std::int32_t x, std::int32_t y) { return pixels(x + 7 * i, y); };
         WebpPicture frame(width, height, rgbaPixels(width, height, shifted, alphaAt));
-        ok = WebPAnimEncoderAdd(encoder, &frame.picture, i * 100, &config) != 0;
+        ok = WebPAnimEncoderAdd(encoder, &frame.picture, startOf(i), &config) != 0;
     }
     WebPData data{};
-    ok = ok && WebPAnimEncoderAdd(encoder, nullptr, frames * 100, nullptr) != 0 && WebPAnimEncoderAssemble(encoder, &data) != 0;
+    ok = ok && WebPAnimEncoderAdd(encoder, nullptr, startOf(frames), nullptr) != 0 && WebPAnimEncoderAssemble(encoder, &data) != 0;
     WebPAnimEncoderDelete(encoder);
     if (!ok)
         throw std::runtime_error("cannot encode the animation");
     std::vector<std::uint8_t> file(data.bytes, data.bytes + data.size);
     WebPDataClear(&data);
     return file;
+}
+
+std::vector<std::uint8_t> gzipped(const std::string& text)
+{
+    std::vector<std::uint8_t> out(compressBound(text.size()) + 32);
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
 }

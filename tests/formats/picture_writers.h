@@ -101,6 +101,17 @@ std::vector<std::uint8_t> cmykTiffBytes(std::int32_t width, std::int32_t height,
                                         bool withAlpha = false, const TiffLayout& layout = {},
                                         const std::vector<std::uint8_t>& iccProfile = {});
 
+// A blank TIFF in one strip, zeros (white at 1 bit, black above) of
+// `samples` samples of `bitsPerSample` bits, coded as densely as libtiff's
+// encoder for `compression` can.
+std::vector<std::uint8_t> blankTiffBytes(std::int32_t width, std::int32_t height, std::uint16_t compression, std::uint16_t bitsPerSample,
+                                         std::uint16_t samples);
+
+// A 1-bit TIFF in one strip, black where `blackAt` says, its rows stored in
+// the order of `orientation` (1 top-down, 4 bottom-up).
+std::vector<std::uint8_t> bilevelTiffBytes(std::int32_t width, std::int32_t height, std::uint16_t compression, std::uint16_t orientation,
+                                           const std::function<bool(std::int32_t x, std::int32_t y)>& blackAt);
+
 // Windows bitmap with a 40-byte header, uncompressed, at 1, 4, 8, 16 (5-5-5),
 // 24 or 32 bits, bottom-up unless `topDown`. Up to 8 bits the palette holds
 // the pattern's colours in order of appearance, so they must fit.
@@ -123,6 +134,10 @@ struct WebpOptions {
 };
 std::vector<std::uint8_t> writeWebp(std::int32_t width, std::int32_t height, const PixelPattern& pixels, const WebpOptions& options = {});
 // An animated WebP of `frames` frames by libwebp's animation encoder, frame
-// i drawn by pixels(x + 7 * i, y), with alpha from `alphaAt`.
+// i drawn by pixels(x + 7 * i, y), with alpha from `alphaAt`, each shown for
+// 100 ms or for its entry of `milliseconds`.
 std::vector<std::uint8_t> writeAnimatedWebp(std::int32_t width, std::int32_t height, std::int32_t frames, const PixelPattern& pixels,
-                                            const AlphaPattern& alphaAt);
+                                            const AlphaPattern& alphaAt, std::span<const std::int32_t> milliseconds = {});
+
+// A gzip stream of `text`, as a compressed SVG file (.svgz) holds it.
+std::vector<std::uint8_t> gzipped(const std::string& text);

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <zlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,19 +99,12 @@ int edgeContrast(const Rgba& rgba)
     return largest;
 }
 
-std::vector<std::uint8_t> gzipped(const std::string& text)
+std::string repeatedText(const std::string& text, int times)
 {
-    std::vector<std::uint8_t> out(compressBound(text.size()) + 32);
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
 }
 
 class SvgRenderer : public testing::Test {
@@ -235,6 +228,36 @@ TEST_F(SvgRenderer, SemiTransparentPixelsKeepAlphaAndRoundToTheNearestStraightCo
     EXPECT_GT(ours.pixels[15 * 4 + 3], 200);
 }
 
+TEST_F(SvgRenderer, AbsoluteUnitsAreTakenAtNinetySixPixelsAnInch)
+{
+    // As CSS, browsers and rsvg-convert take them: 1pt is 4/3 pixels, and
+    // a document 12.7 mm (half an inch) wide is 48 pixels wide.
+    struct Case {
+        const char* name;
+        const char* svg;
+    };
+    const Case cases[] = {
+        {"a stroke in points", R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">
+           <rect x="8" y="8" width="32" height="32" fill="none" stroke="#204a87" stroke-width="3pt"/></svg>)"},
+        {"a size in millimetres around lengths in pixels", R"(<svg xmlns="http://www.w3.org/2000/svg" width="12.7mm" height="12.7mm">
+           <rect width="24" height="48" fill="#cc0000"/></svg>)"},
+        {"inches and picas", R"(<svg xmlns="http://www.w3.org/2000/svg" width="0.5in" height="3pc">
+           <circle cx="24" cy="24" r="1pc" fill="none" stroke="#4e9a06" stroke-width="0.05in"/></svg>)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write("units.svg", c.svg);
+        const SvgRender drawn = render(path, 256);
+        ASSERT_EQ(drawn.status, SvgStatus::ok);
+        EXPECT_LE(largestPremultipliedDifference(rgbaOf(drawn.raster), librsvgDrawing(path, "-w 256 -h 256")), 1);
+    }
+    // The 24 pixels of the second case are half of the 48: 128 columns.
+    const SvgRender half = render(write("half.svg", cases[1].svg), 256);
+    ASSERT_EQ(half.status, SvgStatus::ok);
+    EXPECT_EQ(half.raster.alpha[100 * 256 + 127], 255);
+    EXPECT_EQ(half.raster.alpha[100 * 256 + 128], 0);
+}
+
 TEST_F(SvgRenderer, ReferencesReachOnlyTheSvgsOwnFolderAndBelow)
 {
     // A PNG beside the SVG is drawn; the same PNG one folder up, reached by
@@ -245,6 +268,8 @@ TEST_F(SvgRenderer, ReferencesReachOnlyTheSvgsOwnFolderAndBelow)
     const std::vector<std::uint8_t> png = writePng(8, 8, photoLike);
     writeFileBytes((art / "parts" / "inside.png").string(), png);
     writeFileBytes(folder_.file("outside.png"), png);
+    // Opening it would wait for a writer for ever.
+    ASSERT_EQ(mkfifo((art / "pipe.png").c_str(), 0600), 0);
     const std::string outsideUrl = "file://" + folder_.file("outside.png");
     struct Case {
         const char* name;
@@ -253,6 +278,7 @@ TEST_F(SvgRenderer, ReferencesReachOnlyTheSvgsOwnFolderAndBelow)
     };
     const std::vector<Case> cases = {
         {"in a folder below", "parts/inside.png", true},
+        {"a named pipe beside it", "pipe.png", false},
         {"one folder up", "../outside.png", false},
         {"absolute file URL outside", outsideUrl, false},
         {"system file", "file:///etc/passwd", false},
@@ -314,6 +340,8 @@ TEST_F(SvgRenderer, RefusesWhatCannotBeDrawn)
     manyElements += "</svg>";
     std::vector<std::uint8_t> cutGzip = gzipped(tiny);
     cutGzip.resize(cutGzip.size() / 2);
+    std::vector<std::uint8_t> wrongCheckSum = gzipped(tiny);
+    wrongCheckSum[wrongCheckSum.size() - 5] ^= 0xFF;
     const std::vector<Case> cases = {
         {"not XML", bytesOf("just words"), 16, SvgStatus::damaged},
         {"unclosed element", bytesOf(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect)"), 16, SvgStatus::damaged},
@@ -322,7 +350,8 @@ TEST_F(SvgRenderer, RefusesWhatCannotBeDrawn)
         {"larger than the file limit", bytesOf(tiny + std::string(MaximumSvgBytes, ' ')), 16, SvgStatus::tooLarge},
         {"inflating beyond the file limit", gzipped(tiny + std::string(MaximumSvgBytes, ' ')), 16, SvgStatus::tooLarge},
         {"more elements than the limit", bytesOf(manyElements), 16, SvgStatus::tooLarge},
-        {"gzip cut short", cutGzip, 16, SvgStatus::damaged},
+        {"gzip cut short", cutGzip, 16, SvgStatus::compressedDamaged},
+        {"gzip with a wrong check sum", wrongCheckSum, 16, SvgStatus::compressedDamaged},
         {"edge zero", bytesOf(tiny), 0, SvgStatus::tooLarge},
         {"edge beyond the limit", bytesOf(tiny), MaximumSvgEdge + 1, SvgStatus::tooLarge},
     };
@@ -341,23 +370,64 @@ TEST(SvgRecognition, TellsSvgDocumentsByTheirContent)
         bool svg;
     };
     const std::string plain = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)";
+    const std::string licence = "<!--\n" + repeatedText("Permission is hereby granted, free of charge, to any person.\n", 80) + "-->\n";
+    std::vector<std::uint8_t> cutGzip = gzipped(licence + plain + repeatedText("<rect width=\"1\" height=\"1\"/>", 2000) + "</svg>");
+    cutGzip.resize(cutGzip.size() / 2);
+    // The stream's check sum, which inflating meets last.
+    std::vector<std::uint8_t> corruptGzip = gzipped(plain);
+    corruptGzip[corruptGzip.size() - 5] ^= 0xFF;
+    // Comments that end where "<svg " does, or one byte later, fill the
+    // bytes looked at.
+    const auto prologOf = [](std::size_t bytes) { return "<!--" + std::string(bytes - 7, 'x') + "-->"; };
     const std::vector<Case> cases = {
         {"bare root", bytesOf(plain), true},
-        {"declaration, comment and doctype first", bytesOf("<?xml version=\"1.0\"?>\n<!-- logo -->\n" + plain), true},
+        {"declaration, comment and doctype first", bytesOf("<?xml version=\"1.0\"?>\n<!-- logo -->\n<!DOCTYPE svg>\n" + plain), true},
         {"byte order mark and white space", bytesOf("\xEF\xBB\xBF  \n" + plain), true},
         {"gzip-compressed", gzipped(plain), true},
+        {"a licence of 4.9 KB first", bytesOf("<?xml version=\"1.0\"?>\n" + licence + plain), true},
+        {"the same compressed", gzipped("<?xml version=\"1.0\"?>\n" + licence + plain), true},
+        {"a prolog and <svg filling the bytes looked at", bytesOf(prologOf(SvgSniffedBytes - 5) + plain), true},
+        {"a prolog one byte longer", bytesOf(prologOf(SvgSniffedBytes - 4) + plain), false},
+        {"doctype with an internal subset", bytesOf("<!DOCTYPE svg [<!ENTITY a \"b\">]>\n" + plain), true},
+        {"an internal subset holding ]> in a literal and a comment",
+         bytesOf("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" 'x>y' [<!ENTITY a ']>'><!-- ]> --><?pi ]>?>]>" + plain), true},
+        {"a processing instruction of 20 KB", bytesOf("<?pi " + std::string(20000, '>') + "?>" + plain), true},
+        {"gzip cut short after the start", cutGzip, true},
+        {"gzip with a wrong check sum", corruptGzip, true},
         {"other XML", bytesOf("<?xml version=\"1.0\"?><html><svg/></html>"), false},
         {"text mentioning svg", bytesOf("see <svg> elements"), false},
         {"element named svgx", bytesOf("<svgx/>"), false},
-        {"doctype with an internal subset", bytesOf("<!DOCTYPE svg [<!ENTITY a \"b\">]>\n" + plain), true},
+        {"a comment that never ends", bytesOf("<!-- " + plain), false},
+        {"a doctype that never ends", bytesOf("<!DOCTYPE svg [ " + plain), false},
         {"gzip of other text", gzipped("hello"), false},
+        {"gzip cut inside its header", {0x1F, 0x8B, 0x08}, false},
         {"PNG", writePng(4, 4, photoLike), false},
         {"empty", {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(looksLikeSvg(c.file), c.svg);
+        const std::span<const std::uint8_t> start(c.file.data(), std::min(c.file.size(), SvgSniffedBytes));
+        EXPECT_EQ(looksLikeSvg(start), c.svg) << "the file's start alone tells";
     }
+}
+
+TEST(SvgRecognition, KnownCrashersAreToldAndInflatedCleanly)
+{
+    // Each file of the crasher folder, as svg_text_fuzzer feeds it.
+    std::size_t replayed = 0;
+    for (const auto& item : std::filesystem::directory_iterator(PIXMINT_CRASHERS_DIR)) {
+        if (!item.is_regular_file() || item.path().extension() == ".md")
+            continue;
+        SCOPED_TRACE(item.path().filename().string());
+        const std::vector<std::uint8_t> file = readFileBytes(item.path().string());
+        const std::span<const std::uint8_t> start(file.data(), std::min(file.size(), SvgSniffedBytes));
+        EXPECT_EQ(looksLikeSvg(file), looksLikeSvg(start));
+        const InflatedText inflated = inflateGzip(file, MaximumSvgBytes + 1);
+        EXPECT_LE(inflated.bytes.size(), MaximumSvgBytes + 1);
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0u) << "the crasher folder is empty";
 }
 
 TEST(SvgRendering, GzipCompressedSvgIsDrawn)

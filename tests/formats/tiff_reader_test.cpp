@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,30 @@ std::vector<std::uint8_t> overwritten(std::vector<std::uint8_t> file, std::size_
     return file;
 }
 
+std::uint32_t littleEndian(const std::vector<std::uint8_t>& file, std::size_t at, std::size_t bytes)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = bytes; i-- > 0;)
+        value = value << 8 | file.at(at + i);
+    return value;
+}
+
+// The little-endian file with its last strip's byte count set to 1.
+std::vector<std::uint8_t> lastStripOfOneByte(std::vector<std::uint8_t> file)
+{
+    const std::size_t directory = littleEndian(file, 4, 4);
+    for (std::size_t entry = directory + 2; entry < directory + 2 + 12 * littleEndian(file, directory, 2); entry += 12) {
+        if (littleEndian(file, entry, 2) != 279)
+            continue;
+        const std::size_t valueBytes = littleEndian(file, entry + 2, 2) == 3 ? 2 : 4;
+        const std::size_t last = littleEndian(file, entry + 8, 4) + valueBytes * (littleEndian(file, entry + 4, 4) - 1);
+        std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(last), valueBytes, std::uint8_t{0});
+        file.at(last) = 1;
+        return file;
+    }
+    throw std::invalid_argument("no strip byte counts");
+}
+
 std::vector<TiffCase> tiffCases()
 {
     // Larger than the opened file's read buffer, and reduced while decoding.
@@ -52,6 +78,9 @@ std::vector<TiffCase> tiffCases()
         // that claims more than the file holds.
         {"strip running past the end of the file", tiffClaiming(4, 4, 1), "loaded"},
         {"LZW data overwritten in the middle", overwritten(large, large.size() / 3, 4096), "loaded"},
+        // Every strip must hold the data of its own rows, not only all of
+        // them together.
+        {"LZW, the last strip of one byte", lastStripOfOneByte(large), "damaged"},
         // libtiff writes the directory after the pixels, so a cut loses it.
         {"cut by one byte", std::vector<std::uint8_t>(large.begin(), large.end() - 1), "damaged"},
     };
@@ -62,6 +91,33 @@ TEST_F(TiffReader, FileAndMemoryGiveTheSamePictureOrStatus)
     for (const TiffCase& c : tiffCases()) {
         SCOPED_TRACE(c.name);
         expectFileAndMemoryAgree(c.file, c.expected);
+    }
+}
+
+// A strip of few bits whose rows would take far more at 32 bits a pixel
+// than it decodes to is converted in parts, from the file's end when it is
+// stored bottom-up: every pixel is where the file has it.
+TEST_F(TiffReader, LargeStripsOfFewBitsComeInParts)
+{
+    // 17 MB at 32 bits a pixel, one strip decoding to 540 KB: two parts.
+    constexpr std::int32_t Width = 2048;
+    constexpr std::int32_t Height = 2100;
+    const auto blackAt = [](std::int32_t x, std::int32_t y) { return x == y % Width || (x / 8 + y) % 5 == 0; };
+    constexpr std::uint16_t AdobeDeflate = 8;
+    for (const std::uint16_t orientation : std::initializer_list<std::uint16_t>{1, 4}) {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation);
+        const PictureHandle picture =
+            loadPictureFromMemory(bilevelTiffBytes(Width, Height, AdobeDeflate, orientation, blackAt), AlphaUse::kept, UnlimitedEdge);
+        ASSERT_TRUE(isValidPicture(picture));
+        ASSERT_EQ(pictureWidth(picture), Width);
+        ASSERT_EQ(pictureHeight(picture), Height);
+        const std::uint8_t* rgb = pictureRgbData(picture);
+        std::int32_t misplaced = 0;
+        for (std::int32_t y = 0; y < Height; ++y)
+            for (std::int32_t x = 0; x < Width; ++x, rgb += 3)
+                misplaced += (rgb[0] == 0) != blackAt(x, y);
+        EXPECT_EQ(misplaced, 0);
+        freePicture(picture);
     }
 }
 

@@ -186,3 +186,69 @@ TEST_F(WorkingOriginalLoad, JpegIsDecodedSmallerOnlyWhenLarger)
 }
 
 } // namespace
+
+// A run of blank rows committed at once gives the very bytes of the same
+// rows written with zeros and committed one by one: reduced or kept whole,
+// with alpha kept or dropped, on the caller's thread and on a helper, with
+// the run at the top, in the middle and at the bottom.
+TEST(WorkingOriginalBlankRows, GiveTheBytesOfZeroRowsCommittedOneByOne)
+{
+    struct BlankCase {
+        const char* name;
+        std::int32_t width;
+        std::int32_t height;
+    };
+    const BlankCase cases[] = {
+        {"tall and narrow, reduced", 24, 20000},
+        {"reduced ten times, each row of the result its own ten", 24, 7680},
+        {"wide enough for the helper, reduced", 2000, 1700},
+        {"within the working edge", 300, 200},
+    };
+    const auto fill = [](WorkingOriginal& picture, std::int32_t width, std::int32_t y) {
+        std::uint8_t* rgb = picture.rgbRow();
+        std::uint8_t* alpha = picture.alphaRow();
+        for (std::int32_t x = 0; x < width; ++x) {
+            const ColorRef colour = patternColor(x, y);
+            rgb[x * 3] = redOf(colour);
+            rgb[x * 3 + 1] = greenOf(colour);
+            rgb[x * 3 + 2] = blueOf(colour);
+            alpha[x] = static_cast<std::uint8_t>(x * 7 + y);
+        }
+        picture.commitRow();
+    };
+    for (const BlankCase& c : cases)
+        for (const AlphaUse use : {AlphaUse::kept, AlphaUse::dropped})
+            for (const ReducerThread thread : {ReducerThread::caller, ReducerThread::helper}) {
+                SCOPED_TRACE(testing::Message() << c.name << (use == AlphaUse::kept ? ", alpha kept" : ", alpha dropped")
+                                                << (thread == ReducerThread::helper ? ", helper" : ", caller"));
+                // Blank above a third, in the middle fifth and below four fifths.
+                const auto blank = [&](std::int32_t y) { return y < c.height / 3 || (y >= c.height / 2 && y < c.height * 7 / 10) || y >= c.height * 4 / 5; };
+                WorkingOriginal oneByOne(use, WorkingEdge, thread);
+                WorkingOriginal atOnce(use, WorkingEdge, thread);
+                ASSERT_TRUE(oneByOne.begin(c.width, c.height, true));
+                ASSERT_TRUE(atOnce.begin(c.width, c.height, true));
+                for (std::int32_t y = 0; y < c.height;) {
+                    if (!blank(y)) {
+                        fill(oneByOne, c.width, y);
+                        fill(atOnce, c.width, y++);
+                        continue;
+                    }
+                    std::int32_t run = 0;
+                    for (; y + run < c.height && blank(y + run); ++run) {
+                        std::fill_n(oneByOne.rgbRow(), c.width * 3, std::uint8_t{0});
+                        std::fill_n(oneByOne.alphaRow(), c.width, std::uint8_t{0});
+                        oneByOne.commitRow();
+                    }
+                    atOnce.commitBlankRows(run);
+                    y += run;
+                }
+                EXPECT_EQ(atOnce.rowsCommitted(), c.height);
+                const PictureRaster expected = oneByOne.finish();
+                const PictureRaster got = atOnce.finish();
+                ASSERT_EQ(got.width, expected.width);
+                ASSERT_EQ(got.height, expected.height);
+                EXPECT_TRUE(std::equal(got.rgb.begin(), got.rgb.end(), expected.rgb.begin(), expected.rgb.end()));
+                EXPECT_TRUE(std::equal(got.alpha.begin(), got.alpha.end(), expected.alpha.begin(), expected.alpha.end()));
+                EXPECT_GT(std::count(got.rgb.begin(), got.rgb.end(), 0), 0) << "the blank rows show";
+            }
+}

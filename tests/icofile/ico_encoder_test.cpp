@@ -306,4 +306,25 @@ TEST(EncodeIcon, RefusesWhatNoIconCanHold)
     EXPECT_EQ(encodeIcon(std::vector<IconEntry>(255, entryOf(picture16, 16, 1))).size(), 6u + 255 * (16 + 176));
 }
 
+TEST(EncodeCursor, TheDirectoryIsOfType2WithEachImagesClickPointAndTheIconsImages)
+{
+    const IconEntry small = entryOf(pictureFrom(16, [](auto x, auto) { return x < 8 ? white : black; }), 16, 24);
+    const IconEntry large = entryOf(pictureFrom(32, [](auto, auto y) { return y < 8 ? white : black; }), 32, 32);
+    const std::vector<IconImage> images = {iconImageOf(small), iconImageOf(large)};
+    const std::vector<ClickPoint> clickPoints = {{3, 4}, {31, 0}};
+    const Bytes cursor = encodeCursorImages(images, clickPoints);
+    const Bytes icon = encodeIconImages(images);
+    ASSERT_EQ(cursor.size(), icon.size());
+    EXPECT_EQ(bytesAt(cursor, 0, 6), (Bytes{0, 0, 2, 0, 2, 0}));
+    // The planes and bit count hold the click point; the rest is the icon's.
+    EXPECT_EQ(bytesAt(cursor, 6 + 4, 4), (Bytes{3, 0, 4, 0}));
+    EXPECT_EQ(bytesAt(cursor, 22 + 4, 4), (Bytes{31, 0, 0, 0}));
+    EXPECT_EQ(bytesAt(cursor, 6 + 8, 8), bytesAt(icon, 6 + 8, 8));
+    EXPECT_EQ(bytesAt(cursor, 38, cursor.size() - 38), bytesAt(icon, 38, icon.size() - 38));
+
+    EXPECT_TRUE(encodeCursorImages(images, {}).empty()) << "no click points";
+    EXPECT_TRUE(encodeCursorImages(images, std::vector<ClickPoint>{{0, 0}}).empty()) << "one for two images";
+    EXPECT_TRUE(encodeCursorImages(images, std::vector<ClickPoint>{{16, 0}, {0, 0}}).empty()) << "outside the image";
+}
+
 } // namespace

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -179,33 +179,54 @@ TEST(SmoothResize, AlphaEdgesGetNoDarkFringe)
 }
 
 // With every pixel opaque, weighting by alpha changes nothing: the colours
-// come out as those of the same picture without alpha, shrunk, enlarged or
-// both, and the alpha stays opaque.
-TEST(SmoothResize, OpaqueAlphaScalesLikeNoAlpha)
+// come out byte for byte as those of the same picture without alpha, shrunk,
+// enlarged or both, and the alpha stays opaque. Squares of every fit rule
+// take the same path as icon images do; the strip shrunk to one pixel sums
+// spans too long for 32 bits.
+TEST(SmoothResize, OpaqueAlphaScalesExactlyLikeNoAlpha)
 {
-    struct Case {
-        std::int32_t sourceWidth, sourceHeight, width, height;
+    struct Size {
+        std::int32_t width, height;
     };
-    for (const Case& c : {Case{97, 61, 16, 16}, Case{300, 200, 256, 48}, Case{7, 5, 40, 24}, Case{33, 9, 5, 30}}) {
-        SCOPED_TRACE(std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " to " +
-                     std::to_string(c.width) + "x" + std::to_string(c.height));
-        const PictureHandle plain = makePatterned(c.sourceWidth, c.sourceHeight);
-        const PictureHandle opaque = makePatterned(c.sourceWidth, c.sourceHeight, true);
-        PictureRaster& raster = *findPicture(opaque);
+    const auto opaqueTwin = [](Size size) {
+        PictureRaster raster = patternedRaster(size.width, size.height, true);
         std::fill(raster.alpha.begin(), raster.alpha.end(), std::uint8_t{255});
-        ASSERT_TRUE(resizePicture(plain, c.width, c.height, ResizeMode::smooth));
-        ASSERT_TRUE(resizePicture(opaque, c.width, c.height, ResizeMode::smooth));
-        std::int32_t worst = 0;
-        for (std::int32_t y = 0; y < c.height; ++y)
-            for (std::int32_t x = 0; x < c.width; ++x) {
-                ASSERT_EQ(readAlpha(opaque, x, y), 255);
-                const std::uint8_t* expected = findPicture(plain)->pixel(x, y);
-                const std::uint8_t* got = findPicture(opaque)->pixel(x, y);
-                for (std::size_t channel = 0; channel < 3; ++channel)
-                    worst = std::max(worst, std::abs(expected[channel] - got[channel]));
+        return adoptPicture(std::move(raster));
+    };
+    const auto expectSameBytes = [](PictureHandle plain, PictureHandle opaque) {
+        const PictureRaster& expected = *findPicture(plain);
+        const PictureRaster& got = *findPicture(opaque);
+        EXPECT_TRUE(got.rgb == expected.rgb);
+        if (expected.alpha.empty())
+            EXPECT_TRUE(std::all_of(got.alpha.begin(), got.alpha.end(), [](std::uint8_t a) { return a == 255; }));
+        else
+            EXPECT_TRUE(got.alpha == expected.alpha);
+    };
+    const std::vector<std::int32_t> edges{16, 24, 32, 48, 100, 128, 256};
+    for (const Size source : {Size{9, 7}, Size{7, 9}, Size{97, 61}, Size{33, 9}, Size{1000, 733}, Size{40000, 2}}) {
+        const PictureHandle plain = makePatterned(source.width, source.height);
+        const PictureHandle opaque = opaqueTwin(source);
+        for (const auto& [rule, ruleName] : {std::pair{FitRule::pad, "pad"}, std::pair{FitRule::stretch, "stretch"},
+                                             std::pair{FitRule::crop, "crop"}}) {
+            const std::vector<PictureHandle> plainSquares = smoothSquareCopies(plain, edges, rule);
+            const std::vector<PictureHandle> opaqueSquares = smoothSquareCopies(opaque, edges, rule);
+            for (std::size_t i = 0; i < edges.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << source.width << "x" << source.height << " to " << edges[i]
+                                                << ", " << ruleName);
+                expectSameBytes(plainSquares[i], opaqueSquares[i]);
+                freePicture(plainSquares[i]);
+                freePicture(opaqueSquares[i]);
             }
-        // Float sums in another order may round a half the other way.
-        EXPECT_LE(worst, 1);
+        }
+        for (const Size to : {Size{256, 48}, Size{40, 24}, Size{5, 30}, Size{1, 1}}) {
+            SCOPED_TRACE(testing::Message() << source.width << "x" << source.height << " to " << to.width << "x"
+                                            << to.height);
+            const PictureHandle plainCopy = resizedCopy(plain, to.width, to.height, ResizeMode::smooth);
+            const PictureHandle opaqueCopy = resizedCopy(opaque, to.width, to.height, ResizeMode::smooth);
+            expectSameBytes(plainCopy, opaqueCopy);
+            freePicture(plainCopy);
+            freePicture(opaqueCopy);
+        }
         freePicture(plain);
         freePicture(opaque);
     }

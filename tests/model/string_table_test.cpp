@@ -137,7 +137,7 @@ TEST_F(StringTable, AboutTextStartsWithProductLineAndBlankLineInBothLanguages)
         ASSERT_GT(about.size(), std::string_view("Pixmint 2.0\n\n").size());
         EXPECT_EQ(about.substr(0, 13), "Pixmint 2.0\n\n");
         EXPECT_NE(about.find("\n\n", 13), std::string::npos) << "credits come in paragraphs";
-        for (const char* library : {"libpng", "zlib", "libjpeg-turbo", "libtiff", "Qt"})
+        for (const char* library : {"libpng", "zlib", "libjpeg-turbo", "libtiff", "libwebp", "Little CMS", "Qt"})
             EXPECT_NE(about.find(library), std::string::npos) << library;
     }
     EXPECT_NE(textIn(0, 50), textIn(1, 50));

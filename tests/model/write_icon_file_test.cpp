@@ -4,6 +4,7 @@
 #include "icofile/icon_test_pictures.h"
 #include "support/temp_folder.h"
 #include "support/write_failures.h"
+#include "support/write_status_name.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
 TEST_F(WriteIconFile, WritesTheGivenEntriesInOrder)
 {
     TempFolder folder;
-    ASSERT_TRUE(writeIconFile(icon(), folder.file("icon")));
+    ASSERT_EQ(writeIconFile(icon(), folder.file("icon")), WriteStatus::written);
     const Bytes written = readFileBytes(folder.file("icon.ico"));
     ASSERT_EQ(written.size(), 6u + 2 * 16 + 296 + 3240);
     EXPECT_EQ(wordAt(written, 4), 2u);
@@ -52,14 +53,14 @@ TEST_F(WriteIconFile, ReplacesAnExistingFileCompletely)
 {
     TempFolder folder;
     writeFileBytes(folder.file("icon.ico"), Bytes(100000, 0xEE));
-    ASSERT_TRUE(writeIconFile(icon(), folder.file("icon")));
+    ASSERT_EQ(writeIconFile(icon(), folder.file("icon")), WriteStatus::written);
     EXPECT_EQ(readFileBytes(folder.file("icon.ico")), expectedIcon());
 }
 
 TEST_F(WriteIconFile, AppendsTheExtensionToWhateverItIsGiven)
 {
     TempFolder folder;
-    ASSERT_TRUE(writeIconFile(icon(), folder.file("icon.ico")));
+    ASSERT_EQ(writeIconFile(icon(), folder.file("icon.ico")), WriteStatus::written);
     EXPECT_TRUE(std::filesystem::exists(folder.file("icon.ico.ico")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("icon.ico")));
 }
@@ -71,15 +72,15 @@ TEST_F(WriteIconFile, FailedWritesLeaveTheOldFileAsItWas)
     writeFileBytes(target, oldIcon);
     {
         ReadOnlyFolder readOnly(folder.path());
-        EXPECT_FALSE(writeIconFile(icon(), folder.file("icon")));
+        EXPECT_EQ(writeIconFile(icon(), folder.file("icon")), WriteStatus::permissionDenied);
     }
     EXPECT_EQ(readFileBytes(target), oldIcon);
     {
-        FileSizeLimit diskFullAfter(1000); // the icon is 3574 bytes
-        EXPECT_FALSE(writeIconFile(icon(), folder.file("icon")));
+        FileSizeLimit cutAfter(1000); // the icon is 3574 bytes
+        EXPECT_EQ(writeIconFile(icon(), folder.file("icon")), WriteStatus::fileTooLarge);
     }
     EXPECT_EQ(readFileBytes(target), oldIcon);
-    EXPECT_FALSE(writeIconFile(icon(), folder.file("no/such/folder/icon")));
+    EXPECT_EQ(writeIconFile(icon(), folder.file("no/such/folder/icon")), WriteStatus::noSuchFolder);
 }
 
 TEST_F(WriteIconFile, EntryThatCannotBeEncodedWritesNothing)
@@ -88,7 +89,7 @@ TEST_F(WriteIconFile, EntryThatCannotBeEncodedWritesNothing)
     const std::string target = folder.file("icon.ico");
     writeFileBytes(target, oldIcon);
     freePicture(entries[1].scaledImage);
-    EXPECT_FALSE(writeIconFile(icon(), folder.file("icon")));
+    EXPECT_EQ(writeIconFile(icon(), folder.file("icon")), WriteStatus::notEncoded);
     EXPECT_EQ(readFileBytes(target), oldIcon);
 }
 
@@ -99,8 +100,8 @@ TEST_F(WriteIconFile, NoEntriesOrMoreThanAnIconHoldsWriteNothing)
     TempFolder folder;
     const std::string target = folder.file("icon.ico");
     writeFileBytes(target, oldIcon);
-    EXPECT_FALSE(writeIconFile({}, folder.file("icon")));
+    EXPECT_EQ(writeIconFile({}, folder.file("icon")), WriteStatus::notEncoded);
     const std::vector<IconEntry> tooMany(static_cast<std::size_t>(MaximumEntries) + 1, entries[0]);
-    EXPECT_FALSE(writeIconFile(tooMany, folder.file("icon")));
+    EXPECT_EQ(writeIconFile(tooMany, folder.file("icon")), WriteStatus::notEncoded);
     EXPECT_EQ(readFileBytes(target), oldIcon);
 }

@@ -68,10 +68,10 @@ while IFS='|' read -r words expected; do
   got=$(complete_words $words "")
   [ "$got" = "$expected" ] || fail "completion of '$words' gave: $got"
 done <<'CASES'
-pixmint-cli|create info extract --help --version
-pixmint-cli create out.ico --size|auto 16 20 24 32 40 48 64 96 128 256
+pixmint-cli|create info check sheet extract --help --version
+pixmint-cli create out.ico --size|auto 16 20 24 30 32 36 40 48 60 64 72 80 96 128 256 16-256
 pixmint-cli create out.ico --depth|1 4 8 24 32
-pixmint-cli create out.ico --preset|windows favicon
+pixmint-cli create out.ico --preset|windows minimal favicon
 pixmint-cli create out.ico --fit|pad stretch crop
 pixmint-cli create out.ico --transparent|alpha
 pixmint-cli create out.ico --dither|0 0.5 1

@@ -90,6 +90,29 @@ TEST(FileStream, NeverReadsPastTheCap)
     EXPECT_EQ(file.readAt(4, bytes), 6U);
 }
 
+// One opened file serves several readers in turn: a second pass of `read`
+// from the start, and a reading whole under a cap lower than the one it was
+// opened with, which a file that grew meanwhile cannot pass either.
+TEST(FileStream, IsReadAgainFromTheStartAndWholeUnderALowerCap)
+{
+    TempFolder folder;
+    writeFileBytes(folder.file("file.bin"), {1, 2, 3, 4, 5, 6});
+    FileStream file = openRegularFile(folder.file("file.bin"), 100);
+    std::array<std::uint8_t, 4> first{};
+    ASSERT_EQ(file.read(first), 4U);
+    file.rewind();
+    std::array<std::uint8_t, 4> again{};
+    ASSERT_EQ(file.read(again), 4U);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(readOpenedFile(file, 5).failure, ReadFailure::tooLarge);
+    const FileContents whole = readOpenedFile(file, 6);
+    ASSERT_EQ(whole.failure, ReadFailure::none);
+    EXPECT_EQ(whole.bytes.size(), 6U);
+
+    FileStream growing = openRegularFile("/proc/self/status", 1 << 20);
+    EXPECT_EQ(readOpenedFile(growing, 10).failure, ReadFailure::tooLarge);
+}
+
 // Whatever is refused must be refused at once: a named pipe without writer
 // would block an ordinary open, an endless device would fill the memory.
 TEST(ReadRegularFile, RefusesWhatIsNoRegularFileOrTooLargeAndSaysWhy)

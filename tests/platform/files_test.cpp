@@ -1,7 +1,9 @@
 #include "platform/files.h"
 #include "platform/temporary_file.h"
+#include "support/private_mounts.h"
 #include "support/temp_folder.h"
 #include "support/write_failures.h"
+#include "support/write_status_name.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +30,9 @@ TEST(ReplaceFileAtomically, CreatesAndReplacesFiles)
 {
     TempFolder folder;
     const std::string target = folder.file("out.ico");
-    ASSERT_TRUE(replaceFileAtomically(target, oldContent));
+    ASSERT_EQ(replaceFileAtomically(target, oldContent), WriteStatus::written);
     EXPECT_EQ(readFileBytes(target), oldContent);
-    ASSERT_TRUE(replaceFileAtomically(target, newContent));
+    ASSERT_EQ(replaceFileAtomically(target, newContent), WriteStatus::written);
     EXPECT_EQ(readFileBytes(target), newContent);
     EXPECT_EQ(filesIn(folder.path()), 1u) << "no temporary file may stay behind";
 }
@@ -42,29 +44,95 @@ TEST(ReplaceFileAtomically, ReadOnlyFolderLeavesOldFileAlone)
     writeFileBytes(target, oldContent);
     {
         ReadOnlyFolder readOnly(folder.path());
-        EXPECT_FALSE(replaceFileAtomically(target, newContent));
+        EXPECT_EQ(replaceFileAtomically(target, newContent), WriteStatus::permissionDenied);
     }
     EXPECT_EQ(readFileBytes(target), oldContent);
     EXPECT_EQ(filesIn(folder.path()), 1u);
 }
 
-TEST(ReplaceFileAtomically, FullDiskLeavesOldFileAlone)
+TEST(ReplaceFileAtomically, FileSizeLimitLeavesOldFileAlone)
 {
     TempFolder folder;
     const std::string target = folder.file("out.ico");
     writeFileBytes(target, oldContent);
     {
-        FileSizeLimit diskFullAfter(1000);
-        EXPECT_FALSE(replaceFileAtomically(target, newContent));
+        FileSizeLimit cutAfter(1000);
+        EXPECT_EQ(replaceFileAtomically(target, newContent), WriteStatus::fileTooLarge);
     }
     EXPECT_EQ(readFileBytes(target), oldContent);
     EXPECT_EQ(filesIn(folder.path()), 1u);
 }
 
-TEST(ReplaceFileAtomically, MissingFolderFails)
+TEST(ReplaceFileAtomically, PathsThatLeadNowhereSayWhy)
 {
     TempFolder folder;
-    EXPECT_FALSE(replaceFileAtomically(folder.file("no/such/folder/out.ico"), newContent));
+    writeFileBytes(folder.file("plain-file"), oldContent);
+    std::filesystem::create_symlink("loop-b", folder.file("loop-a"));
+    std::filesystem::create_symlink("loop-a", folder.file("loop-b"));
+    const struct {
+        std::string path;
+        WriteStatus expected;
+    } cases[] = {
+        {folder.file("no/such/folder/out.ico"), WriteStatus::noSuchFolder},
+        {folder.file("plain-file/out.ico"), WriteStatus::noSuchFolder},
+        {folder.file(std::string(NAME_MAX + 1, 'n')), WriteStatus::nameTooLong},
+        {folder.file("loop-a/out.ico"), WriteStatus::brokenLink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.substr(folder.path().string().size()));
+        EXPECT_EQ(replaceFileAtomically(c.path, newContent), c.expected);
+    }
+    EXPECT_EQ(filesIn(folder.path()), 3u) << "nothing left behind";
+}
+
+// Creates `target` with oldContent on a tmpfs of `bytes` mounted on
+// `folder` in a namespace of its own, read-only afterwards when asked, and
+// replaces `target` (or, with `fresh`, a new file beside it) with `content`.
+// Gives the status, or -1 when the old file did not stay as it was.
+PrivateMountsRun replaceOnOwnFileSystem(const TempFolder& folder, unsigned long bytes, bool readOnly, bool fresh,
+                                        const std::vector<std::uint8_t>& content)
+{
+    return runWithPrivateMounts([&] {
+        const std::string target = folder.file("out.ico");
+        if (!mountTmpfs(folder.path().string(), bytes))
+            return 254;
+        writeFileBytes(target, oldContent);
+        if (readOnly && !remountReadOnly(folder.path().string()))
+            return 254;
+        const WriteStatus status = replaceFileAtomically(fresh ? folder.file("new.ico") : target, content);
+        if (readFileBytes(target) != oldContent || filesIn(folder.path()) != 1)
+            return 253;
+        return static_cast<int>(status);
+    });
+}
+
+// A disk that is really full and a file system that is really read-only,
+// each a tmpfs mounted for the test alone.
+TEST(ReplaceFileAtomically, FullAndReadOnlyFileSystemsLeaveOldFileAlone)
+{
+    TempFolder folder;
+    const std::vector<std::uint8_t> larger(256 << 10, 0xCD);
+    const struct {
+        const char* name;
+        bool readOnly;
+        bool fresh;
+        WriteStatus expected;
+    } cases[] = {
+        {"a file too large for the disk", false, false, WriteStatus::noSpace},
+        {"a new file too large for the disk", false, true, WriteStatus::noSpace},
+        {"replacing on a read-only file system", true, false, WriteStatus::readOnlyFileSystem},
+        {"a new file on a read-only file system", true, true, WriteStatus::readOnlyFileSystem},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PrivateMountsRun run = replaceOnOwnFileSystem(folder, 64 << 10, c.readOnly, c.fresh, larger);
+        if (!run.unavailable.empty())
+            GTEST_SKIP() << "no file system of the test's own can be mounted here: " << run.unavailable;
+        ASSERT_NE(run.exitCode, 254) << "the tmpfs could not be mounted";
+        ASSERT_NE(run.exitCode, 253) << "the old file did not stay as it was, or something was left behind";
+        EXPECT_EQ(static_cast<WriteStatus>(run.exitCode), c.expected);
+    }
+    EXPECT_EQ(filesIn(folder.path()), 0u) << "the mounts stayed in the child's namespace";
 }
 
 TEST(ReplaceFileAtomically, RefusesTargetsThatAreNoWritableRegularFile)
@@ -83,11 +151,18 @@ TEST(ReplaceFileAtomically, RefusesTargetsThatAreNoWritableRegularFile)
 
     // The folder stays writable; only the target itself is refused.
     const PermissionsBindRoot asAUser;
-    for (const char* name : {"pipe.ico", "folder.ico", "device-link.ico", "pipe-link.ico", "dangling-link.ico",
-                             "read-only.ico"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(fileExists(folder.file(name))) << "asking whether it exists must not block either";
-        EXPECT_FALSE(replaceFileAtomically(folder.file(name), newContent));
+    const struct {
+        const char* name;
+        WriteStatus expected;
+    } cases[] = {
+        {"pipe.ico", WriteStatus::notRegularFile},         {"folder.ico", WriteStatus::isFolder},
+        {"device-link.ico", WriteStatus::notRegularFile},  {"pipe-link.ico", WriteStatus::notRegularFile},
+        {"dangling-link.ico", WriteStatus::brokenLink},    {"read-only.ico", WriteStatus::permissionDenied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(fileExists(folder.file(c.name))) << "asking whether it exists must not block either";
+        EXPECT_EQ(replaceFileAtomically(folder.file(c.name), newContent), c.expected);
     }
     EXPECT_EQ(filesIn(folder.path()), before) << "nothing replaced, nothing left behind";
     EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
@@ -104,7 +179,7 @@ TEST(ReplaceFileAtomically, ALinkKeepsPointingAtTheReplacedFile)
     writeFileBytes(real, oldContent);
     std::filesystem::create_symlink("real/icon.ico", folder.file("link.ico"));
 
-    ASSERT_TRUE(replaceFileAtomically(folder.file("link.ico"), newContent));
+    ASSERT_EQ(replaceFileAtomically(folder.file("link.ico"), newContent), WriteStatus::written);
     EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.ico")));
     EXPECT_EQ(std::filesystem::read_symlink(folder.file("link.ico")), "real/icon.ico");
     EXPECT_EQ(readFileBytes(real), newContent);
@@ -118,12 +193,12 @@ TEST(ReplaceFileAtomically, KeepsTheOldPermissionsAndGivesNewFilesTheUsualOnes)
     const std::string old = folder.file("old.ico");
     writeFileBytes(old, oldContent);
     ::chmod(old.c_str(), 0640);
-    ASSERT_TRUE(replaceFileAtomically(old, newContent));
+    ASSERT_EQ(replaceFileAtomically(old, newContent), WriteStatus::written);
 
     const mode_t mask = ::umask(022);
-    const bool created = replaceFileAtomically(folder.file("new.ico"), newContent);
+    const WriteStatus created = replaceFileAtomically(folder.file("new.ico"), newContent);
     ::umask(mask);
-    ASSERT_TRUE(created);
+    ASSERT_EQ(created, WriteStatus::written);
 
     struct stat status {};
     ASSERT_EQ(::stat(old.c_str(), &status), 0);
@@ -136,8 +211,8 @@ TEST(ReplaceFileAtomically, WritesTheLongestLegalName)
 {
     TempFolder folder;
     const std::string longest = folder.file(std::string(NAME_MAX - 4, 'n').append(".ico"));
-    ASSERT_TRUE(replaceFileAtomically(longest, oldContent));
-    ASSERT_TRUE(replaceFileAtomically(longest, newContent));
+    ASSERT_EQ(replaceFileAtomically(longest, oldContent), WriteStatus::written);
+    ASSERT_EQ(replaceFileAtomically(longest, newContent), WriteStatus::written);
     EXPECT_EQ(readFileBytes(longest), newContent);
     EXPECT_EQ(filesIn(folder.path()), 1u);
 }
@@ -166,11 +241,11 @@ TEST(ReplaceFileAtomically, FileSizeLimitIsAFailureNotADeath)
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 1000;
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(replaceFileAtomically(target, newContent) ? 0 : 3);
+        ::_exit(static_cast<int>(replaceFileAtomically(target, newContent)));
     }
     const int status = waitForChild(child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(static_cast<WriteStatus>(WEXITSTATUS(status)), WriteStatus::fileTooLarge);
     EXPECT_EQ(readFileBytes(target), oldContent);
     EXPECT_EQ(filesIn(folder.path()), 1u);
 }
@@ -200,7 +275,7 @@ TEST(ReplaceFileAtomically, KillingTheWriterLeavesAWholeFileAndNoLeftover)
         // A kill between naming the new file and the rename can leave that
         // one complete file; the next write removes it.
         EXPECT_LE(filesIn(folder.path()), 2u);
-        ASSERT_TRUE(replaceFileAtomically(target, oldContent));
+        ASSERT_EQ(replaceFileAtomically(target, oldContent), WriteStatus::written);
         EXPECT_EQ(filesIn(folder.path()), 1u);
     }
 }
@@ -219,7 +294,7 @@ TEST(ReplaceFileAtomically, RemovesTheLeftoverOfAnEndedWriterOnly)
     for (const std::string& name : {endedName, std::string(".pixmint-1-0000abcd"), std::string(".pixmint-notes")})
         writeFileBytes(folder.file(name), oldContent);
 
-    ASSERT_TRUE(replaceFileAtomically(folder.file("out.ico"), oldContent));
+    ASSERT_EQ(replaceFileAtomically(folder.file("out.ico"), oldContent), WriteStatus::written);
     EXPECT_FALSE(std::filesystem::exists(folder.file(endedName)));
     EXPECT_TRUE(std::filesystem::exists(folder.file(".pixmint-1-0000abcd")));
     EXPECT_TRUE(std::filesystem::exists(folder.file(".pixmint-notes")));
