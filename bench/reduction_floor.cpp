@@ -1,19 +1,20 @@
 // The cost of making a reduced 8-bit 256 x 256 icon image, against
 // libimagequant alone choosing the colours of the same pixels and mapping
-// them, which no reduction through it can beat: counting the colours,
-// reducing them, and encoding the image with its table, against the library
-// with the same settings given a ready RGBA buffer. Goal: at most 1.2 x the
-// library's time; exits 1 when it is missed.
+// them with its own remapping: counting the colours, reducing them (the
+// library's choice of colours, our error diffusion) and encoding the image
+// with its table, against the library with the same settings given a ready
+// RGBA buffer. Timed for every picture of the colour reduction benchmark.
+// Goal: at most 1.5 x the library's time for each; exits 1 when it is
+// missed or a picture cannot be read.
 // Usage: reduction_floor [runs]
+#include "libimagequant_alone.h"
 #include "reduction_pictures.h"
 
+#include "formats/picture_files.h"
 #include "icofile/color_count.h"
 #include "icofile/color_reduction.h"
 #include "icofile/ico_encoder.h"
 #include "imaging/picture_pixels.h"
-#include "model/picture_scaling.h"
-
-#include <libimagequant.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr std::int32_t edge = 256;
+constexpr double goal = 1.5;
 
 double secondsOf(auto&& work)
 {
@@ -49,52 +51,38 @@ std::size_t makeReducedImage(const PixelView& pixels)
     return encodeIconImages({&written, 1}).size();
 }
 
-// libimagequant alone, as its documentation shows it, with our settings.
-std::size_t quantizeAlone(const std::vector<liq_color>& rgba)
-{
-    const QuantizerSettings settings;
-    liq_attr* attr = liq_attr_create();
-    liq_set_max_colors(attr, 256);
-    liq_set_speed(attr, settings.speed);
-    liq_set_min_posterization(attr, settings.posterization);
-    liq_image* image = liq_image_create_rgba(attr, rgba.data(), edge, edge, 0);
-    liq_result* result = nullptr;
-    std::vector<unsigned char> indices(rgba.size());
-    std::size_t colors = 0;
-    if (liq_image_quantize(image, attr, &result) == LIQ_OK) {
-        liq_set_dithering_level(result, settings.dither);
-        liq_write_remapped_image(result, image, indices.data(), indices.size());
-        colors = liq_get_palette(result)->count;
-        liq_result_destroy(result);
-    }
-    liq_image_destroy(image);
-    liq_attr_destroy(attr);
-    return colors;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const std::int32_t runs = argc > 1 ? std::stoi(argv[1]) : 15;
-    std::vector<BenchPicture> pictures = makeBenchPictures();
-    const PictureHandle scaled = makeScaledCopy(pictures.front().picture, edge);
-    const PixelView pixels = picturePixels(scaled, edge);
-    std::vector<liq_color> rgba;
-    for (std::size_t pixel = 0; pixel < pixels.rgb.size() / 3; ++pixel)
-        rgba.push_back({pixels.rgb[pixel * 3], pixels.rgb[pixel * 3 + 1], pixels.rgb[pixel * 3 + 2], 255});
-
-    std::vector<double> ours;
-    std::vector<double> alone;
-    std::size_t bytes = 0, colors = 0;
-    for (std::int32_t run = 0; run < runs; ++run) {
-        ours.push_back(secondsOf([&] { bytes = makeReducedImage(pixels); }));
-        alone.push_back(secondsOf([&] { colors = quantizeAlone(rgba); }));
+    const std::int32_t runs = argc > 1 ? std::stoi(argv[1]) : 9;
+    registerPictureDecoders();
+    bool met = true;
+    double worst = 0;
+    for (const BenchPicture& picture : benchPictures()) {
+        const PictureHandle square = benchPictureSquares(picture, std::vector<std::int32_t>{edge}).front();
+        const PixelView pixels = picturePixels(square, edge);
+        if (pixels.rgb.empty()) {
+            std::printf("%s: could not be read\n", picture.name.c_str());
+            met = false;
+            continue;
+        }
+        const std::vector<liq_color> rgba = opaqueRgba(pixels);
+        std::vector<double> ours;
+        std::vector<double> alone;
+        std::size_t bytes = 0;
+        for (std::int32_t run = 0; run < runs; ++run) {
+            ours.push_back(secondsOf([&] { bytes = makeReducedImage(pixels); }));
+            alone.push_back(secondsOf([&] { reduceWithLibraryAlone(rgba, edge, 256, {}); }));
+        }
+        const double ratio = median(ours) / median(alone);
+        worst = std::max(worst, ratio);
+        met = met && ratio <= goal && bytes > 0;
+        std::printf("%-14s reduced and encoded %6.1f ms (%zu bytes); libimagequant alone %6.1f ms; ratio %.2f\n",
+                    picture.name.c_str(), 1000 * median(ours), bytes, 1000 * median(alone), ratio);
+        freePicture(square);
     }
-    const double ratio = median(ours) / median(alone);
-    std::printf("%s at %dx%d, 8 bits: reduced and encoded %.1f ms (%zu bytes); libimagequant alone %.1f ms (%zu "
-                "colours); ratio %.2f (goal at most 1.2), medians of %d runs: %s\n",
-                pictures.front().name.c_str(), edge, edge, 1000 * median(ours), bytes, 1000 * median(alone), colors,
-                ratio, runs, ratio <= 1.2 ? "ok" : "FAILED");
-    return ratio <= 1.2 && bytes > 0 ? 0 : 1;
+    std::printf("256 x 256 at 8 bits, medians of %d runs: worst ratio %.2f (goal at most %.1f): %s\n", runs, worst, goal,
+                met ? "ok" : "FAILED");
+    return met ? 0 : 1;
 }

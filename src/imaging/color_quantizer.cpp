@@ -6,7 +6,10 @@
 #include <memory>
 
 // Everything this program knows about libimagequant is in this file: its
-// handles, its settings and its errors.
+// handles, its settings and its errors. It chooses the colours; giving them
+// to the pixels is our own (error_diffusion.h): the library's remapping holds
+// its diffusion back wherever it judges a pixel noise or an edge, which
+// leaves smooth photographic shading in bands.
 
 namespace {
 
@@ -44,9 +47,8 @@ QuantizedColors failure(QuantizerStatus status)
 
 constexpr liq_color opaqueBlack{0, 0, 0, 255};
 
-// Masked pixels are handed over as black, the colour they will take, so the
-// error diffused into their neighbours stays what it would be at an edge to
-// black; and their weight in the choice of colours is 0.
+// Masked pixels are handed over as black, the colour they will take, with a
+// weight of 0 in the choice of colours.
 std::vector<liq_color> rgbaPixels(const PixelView& pixels, std::span<const std::uint8_t> masked)
 {
     std::vector<liq_color> rgba(masked.size(), opaqueBlack);
@@ -67,7 +69,8 @@ QuantizedColors quantizeColors(const PixelView& pixels, std::span<const std::uin
     const auto pixelCount = static_cast<std::size_t>(pixels.size) * static_cast<std::size_t>(pixels.size);
     const bool anyMasked = std::any_of(masked.begin(), masked.end(), [](std::uint8_t flag) { return flag != 0; });
     const bool allMasked = std::all_of(masked.begin(), masked.end(), [](std::uint8_t flag) { return flag != 0; });
-    if (!holdsSquareOf(pixels, pixels.size) || masked.size() != pixelCount || allMasked)
+    if (!holdsSquareOf(pixels, pixels.size) || masked.size() != pixelCount || allMasked ||
+        !(settings.dither >= 0.0f && settings.dither <= 1.0f))
         return failure(QuantizerStatus::failed);
 
     const LiqAttr attr(liq_attr_create());
@@ -102,23 +105,13 @@ QuantizedColors quantizeColors(const PixelView& pixels, std::span<const std::uin
         return failure(statusOf(error));
     const LiqResult result(quantized);
     QuantizedColors reduced;
-    reduced.indices.resize(pixelCount);
-    if (const liq_error error = liq_set_dithering_level(result.get(), settings.dither); error != LIQ_OK)
-        return failure(statusOf(error));
-    if (const liq_error error = liq_write_remapped_image(result.get(), image.get(), reduced.indices.data(), pixelCount);
-        error != LIQ_OK)
-        return failure(statusOf(error));
-
-    // Read after remapping, which moves the chosen colours a last step
-    // towards the pixels they were given.
     const liq_palette* palette = liq_get_palette(result.get());
     for (unsigned int entry = 0; entry < palette->count; ++entry) {
         const liq_color color = palette->entries[entry];
         reduced.palette.push_back(makeColorRef(color.r, color.g, color.b));
     }
+    reduced.indices = mapToPalette(pixels, masked, reduced.palette, settings.dither, settings.diffusion);
     if (anyMasked) {
-        // Error diffusion may have moved a masked pixel off black; it takes
-        // black all the same.
         const auto black = std::find(reduced.palette.begin(), reduced.palette.end(), ColorRef{0});
         if (black == reduced.palette.end())
             return failure(QuantizerStatus::failed);

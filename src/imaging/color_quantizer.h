@@ -1,20 +1,22 @@
 #pragma once
 
 #include "imaging/color_ref.h"
+#include "imaging/error_diffusion.h"
 #include "imaging/pixel_view.h"
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-// How libimagequant chooses and spreads the colours. The defaults did best
-// in a sweep over these settings (bench/reduction-vs-imagemagick.sh BUILD
-// sweep): speeds 1 to 3 come out alike and 3 takes half the time of 1;
-// posterization and weaker dithering only add error.
+// How the colours are chosen (by libimagequant) and given to the pixels (by
+// our own error diffusion). The defaults did best in a sweep over these
+// settings (bench/reduction-vs-imagemagick.sh BUILD sweep): the palettes of
+// speeds 1, 3 and 6 come out alike, and posterization only adds error.
 struct QuantizerSettings {
     std::int32_t speed = 3;         // 1 (slowest, most thorough) to 10
     std::int32_t posterization = 0; // low bits dropped from each channel of the chosen colours, 0 to 4
     float dither = 1.0f;            // error diffusion, 0 (flat colours) to 1
+    DiffusionSettings diffusion = {};
 };
 
 enum class QuantizerStatus { done, outOfMemory, failed };

@@ -1,10 +1,11 @@
 #include "imaging/color_quantizer.h"
 
+#include "imaging/cielab.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -45,16 +46,19 @@ ColorRef photoLike(std::int32_t x, std::int32_t y)
 
 bool inDisc(std::int32_t x, std::int32_t y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32) < 20 * 20; }
 
-std::int32_t channelDistance(ColorRef a, ColorRef b)
+// How far apart two colours look: their CIELAB distance.
+float lookDistance(ColorRef a, ColorRef b)
 {
-    return std::abs(redOf(a) - redOf(b)) + std::abs(greenOf(a) - greenOf(b)) + std::abs(blueOf(a) - blueOf(b));
+    const LabColor labA = labFromLinear(linearFromSrgb(redOf(a), greenOf(a), blueOf(a)));
+    const LabColor labB = labFromLinear(linearFromSrgb(redOf(b), greenOf(b), blueOf(b)));
+    return std::sqrt(squaredDistance(labA, labB));
 }
 
-std::int32_t distanceToNearest(const std::vector<ColorRef>& palette, ColorRef color)
+float distanceToNearest(const std::vector<ColorRef>& palette, ColorRef color)
 {
-    std::int32_t nearest = channelDistance(palette.front(), color);
+    float nearest = lookDistance(palette.front(), color);
     for (const ColorRef entry : palette)
-        nearest = std::min(nearest, channelDistance(entry, color));
+        nearest = std::min(nearest, lookDistance(entry, color));
     return nearest;
 }
 
@@ -78,10 +82,6 @@ TEST(QuantizeColors, ChoosesAtMostTheColoursAskedAndMapsEveryPixelNearItsOwn)
             ASSERT_EQ(result.status, QuantizerStatus::done);
             ASSERT_LE(result.palette.size(), static_cast<std::size_t>(c.colors));
             ASSERT_EQ(result.indices.size(), picture.masked.size());
-            // Without dithering each pixel takes about the nearest colour;
-            // the library measures nearness its own way, hence the slack.
-            std::int64_t distance = 0;
-            std::int64_t nearestDistance = 0;
             for (std::size_t pixel = 0; pixel < result.indices.size(); ++pixel) {
                 ASSERT_LT(result.indices[pixel], result.palette.size());
                 const ColorRef chosen = result.palette[result.indices[pixel]];
@@ -89,11 +89,13 @@ TEST(QuantizeColors, ChoosesAtMostTheColoursAskedAndMapsEveryPixelNearItsOwn)
                     ASSERT_EQ(chosen, ColorRef{0}) << "pixel " << pixel;
                     continue;
                 }
-                distance += channelDistance(chosen, picture.colorAt(pixel));
-                nearestDistance += distanceToNearest(result.palette, picture.colorAt(pixel));
-            }
-            if (dither == 0.0f) {
-                EXPECT_LE(static_cast<double>(distance), 1.1 * static_cast<double>(nearestDistance));
+                // Without dithering each pixel takes the colour that looks
+                // nearest to its own.
+                if (dither == 0.0f) {
+                    ASSERT_LE(lookDistance(chosen, picture.colorAt(pixel)),
+                              distanceToNearest(result.palette, picture.colorAt(pixel)) + 1e-3f)
+                        << "pixel " << pixel;
+                }
             }
         }
     }
@@ -146,6 +148,77 @@ TEST(QuantizeColors, DitheringMixesNeighboursWhereFlatColoursMakeBands)
     // each row; dithering mixes the bands into each other.
     EXPECT_LE(indexChanges(flat, ramp.size), 3 * ramp.size);
     EXPECT_GT(indexChanges(dithered, ramp.size), 10 * ramp.size);
+}
+
+// A photograph's smooth sky above a busy ground, which claims most of the
+// colours: the sky gets a handful for its whole gradient. The sky has the
+// faint grain of a camera's sensor.
+constexpr std::int32_t sceneEdge = 128;
+constexpr std::int32_t horizon = 80;
+
+double grain(std::int32_t x, std::int32_t y, std::uint32_t seed)
+{
+    std::uint32_t hash = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                         seed * 2246822519u;
+    hash = (hash ^ (hash >> 13)) * 1274126177u;
+    hash ^= hash >> 16;
+    return static_cast<double>(hash & 0xFFFF) / 65535.0 - 0.5;
+}
+
+ColorRef skyOverGround(std::int32_t x, std::int32_t y)
+{
+    const auto level = [](double value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 255.0))); };
+    if (y < horizon) {
+        const double t = y / static_cast<double>(horizon - 1);
+        const double noise = 8 * grain(x, y, 1);
+        return makeColorRef(level(60 + 110 * t + noise), level(100 + 100 * t + noise), level(170 + 60 * t + noise));
+    }
+    const double patch = grain(x / 3, y / 3, 2), speck = grain(x, y, 3), streak = grain(x / 2, y / 5, 4);
+    return makeColorRef(level(90 + 120 * patch + 40 * speck), level(110 + 100 * streak + 40 * speck),
+                        level(50 + 60 * patch * streak + 30 * speck));
+}
+
+// The largest colour difference, as the eye sees it from afar, between the
+// two pictures' 8 x 8 windows of the sky (half a window apart): the mean of
+// a window's light against the mean of the same window of the original. A
+// band shows as windows of one colour where the original's change.
+float worstSkyWindow(const Fixture& original, const QuantizedColors& reduced)
+{
+    constexpr std::int32_t window = 8;
+    float worst = 0;
+    // Away from the sky's ends, which lie beyond the outermost colours chosen.
+    for (std::int32_t top = window; top + window <= horizon - window; top += window / 2)
+        for (std::int32_t left = 0; left + window <= sceneEdge; left += window / 2) {
+            LinearRgb wanted, shown;
+            for (std::int32_t y = top; y < top + window; ++y)
+                for (std::int32_t x = left; x < left + window; ++x) {
+                    const auto pixel = static_cast<std::size_t>(y * sceneEdge + x);
+                    const ColorRef a = original.colorAt(pixel), b = reduced.palette[reduced.indices[pixel]];
+                    const LinearRgb lightA = linearFromSrgb(redOf(a), greenOf(a), blueOf(a));
+                    const LinearRgb lightB = linearFromSrgb(redOf(b), greenOf(b), blueOf(b));
+                    wanted = {wanted.red + lightA.red, wanted.green + lightA.green, wanted.blue + lightA.blue};
+                    shown = {shown.red + lightB.red, shown.green + lightB.green, shown.blue + lightB.blue};
+                }
+            const float count = window * window;
+            const LabColor labWanted = labFromLinear({wanted.red / count, wanted.green / count, wanted.blue / count});
+            const LabColor labShown = labFromLinear({shown.red / count, shown.green / count, shown.blue / count});
+            worst = std::max(worst, std::sqrt(squaredDistance(labWanted, labShown)));
+        }
+    return worst;
+}
+
+TEST(QuantizeColors, SmoothPhotographicGradientShowsNoBands)
+{
+    const Fixture scene(sceneEdge, skyOverGround);
+    const QuantizedColors flat = quantizeColors(scene.view(), scene.masked, 16, {.dither = 0.0f});
+    const QuantizedColors dithered = quantizeColors(scene.view(), scene.masked, 16, {});
+    ASSERT_EQ(flat.status, QuantizerStatus::done);
+    ASSERT_EQ(dithered.status, QuantizerStatus::done);
+    // Flat colours leave bands whose windows are off by more than a ΔE;
+    // dithering mixes the colours on each side, window by window, to well
+    // under half of one.
+    EXPECT_GT(worstSkyWindow(scene, flat), 1.0f);
+    EXPECT_LT(worstSkyWindow(scene, dithered), 0.6f);
 }
 
 TEST(QuantizeColors, RefusesWhatItCannotQuantize)
