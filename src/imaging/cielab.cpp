@@ -1,5 +1,8 @@
 #include "imaging/cielab.h"
 
+#include <cmath>
+#include <cstddef>
+
 namespace {
 
 CielabTables makeTables()

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cmath>
-#include <cstddef>
 #include <cstdint>
 
 // Colours as light mixes (linear sRGB) and as the eye tells them apart
